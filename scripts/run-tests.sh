@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the project twice (normal and ASan+UBSan) and runs the whole test suite on both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+export QT_QPA_PLATFORM=offscreen
+jobs="$(nproc)"
+status=0
+for preset in default asan; do
+  echo "=== preset ${preset} ==="
+  cmake --preset "${preset}"
+  cmake --build --preset "${preset}" -j"${jobs}"
+  ctest --preset "${preset}" -j"${jobs}" || status=1
+done
+exit "${status}"
