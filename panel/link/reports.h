@@ -1,0 +1,25 @@
+// The panel's three error reports. The command and library reports show one message box
+// and then raise error 28000, which tells the event handler's trap that the operator has
+// already seen the failure; the run-time report is what those traps show for other errors.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "link/gpib_device.h"
+
+namespace panel {
+
+/// Nothing when link.iErrStep is 0; otherwise shows the step text, the status byte and
+/// the driver error under the program's title and raises error 28000.
+void ReportCommandError(const InstrumentLink& link);
+/// Shows the status byte and driver error fields of a KX81CAL return code and raises error
+/// 28000 when either is non-zero; the low word (the library's own result) is not examined.
+void ReportLibraryError(std::int32_t lRet);
+/// The message of an event handler's trap: the error number (a blank before it when not
+/// negative), a tab and sDetail, titled sTitle.
+void ReportRuntimeError(int number, std::string_view sTitle, std::string_view sDetail);
+/// The same for the exception being handled; call inside a catch block.
+void ReportRuntimeError(std::string_view sTitle, std::string_view sDetail);
+
+}  // namespace panel
