@@ -28,7 +28,10 @@ std::string FormatFixed(double value, int decimals);
 std::string FormatZeroPadded(long long value, int digits);
 /// Reads a number from a reply: blanks, tabs and linefeeds are ignored wherever they stand;
 /// the longest leading run that forms a decimal number (sign, digits with at most one point,
-/// exponent) is taken; 0 when the text does not begin with a number.
+/// exponent) is taken; 0 when the text does not begin with a number. A number too large
+/// for a double raises error 6 (overflow); one too small gives 0.
 double NumberScan(std::string_view text);
+/// value as a single; error 6 (overflow) when it is outside the single range.
+float ToSingle(double value);
 
 }  // namespace panel

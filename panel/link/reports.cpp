@@ -1,0 +1,79 @@
+#include "link/reports.h"
+
+#include <cstdio>
+#include <string>
+
+#include "link/error_texts.h"
+#include "link/errors.h"
+#include "link/message_box.h"
+#include "link/number_text.h"
+
+namespace panel {
+
+namespace {
+
+constexpr char kLinefeed = '\n';
+constexpr char kTab = '\t';
+
+// "Status Byte: 82h InvalidCommand-Inprogress": the byte in upper-case hexadecimal.
+std::string StatusByteText(std::int16_t stb) {
+  char hex[8];
+  const int n = std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(static_cast<std::uint16_t>(stb)));
+  return "Status Byte: " + std::string(hex, n > 0 ? static_cast<std::size_t>(n) : 0) + "h " +
+         StatusBitNames(stb);
+}
+
+// "iberr:  2 - ENOL": the code as a number text, so a blank precedes a non-negative one.
+std::string IberrText(std::int16_t iberr) {
+  return "iberr: " + SignedIntText(iberr) + " - " + GpibErrText(iberr);
+}
+
+[[noreturn]] void ShowAndRaise(const std::string& text) {
+  ShowMessage(text, kProgramTitle);
+  RaiseError(kErrAlreadyShown, text);
+}
+
+}  // namespace
+
+void ReportCommandError(const InstrumentLink& link) {
+  if (link.iErrStep == 0) {
+    return;
+  }
+  std::string text = ErrStepText(link.iErrStep) + kLinefeed;
+  if (link.iStatusByte != 0) {
+    text += StatusByteText(link.iStatusByte);
+  }
+  if (Failed(link.Gpib)) {
+    text += IberrText(link.Gpib.iberr);
+  }
+  ShowAndRaise(text);
+}
+
+void ReportLibraryError(std::int32_t lRet) {
+  const auto code = static_cast<std::uint32_t>(lRet);
+  const auto stb = static_cast<std::int16_t>((code >> 16) & 0xFF);
+  const auto err = static_cast<std::int16_t>((code >> 24) & 0xFF);
+  if (stb == 0 && err == 0) {
+    return;
+  }
+  std::string text;
+  if (stb != 0) {
+    text += StatusByteText(stb);
+  }
+  if (err != 0) {
+    text += IberrText(err);
+  }
+  ShowAndRaise(text);
+}
+
+void ReportRuntimeError(int number, std::string_view sTitle, std::string_view sDetail) {
+  std::string text = SignedIntText(number) + kTab;
+  text += sDetail;
+  ShowMessage(text, sTitle);
+}
+
+void ReportRuntimeError(std::string_view sTitle, std::string_view sDetail) {
+  ReportRuntimeError(CurrentErrorNumber(), sTitle, sDetail);
+}
+
+}  // namespace panel
