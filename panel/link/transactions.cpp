@@ -25,6 +25,15 @@ bool Send(InstrumentLink& link, std::string_view sCmd) {
   return true;
 }
 
+bool Poll(InstrumentLink& link, std::int16_t& stb, std::int16_t failStep) {
+  BusReadStatusByte(link.Gpib, stb);
+  if (Failed(link.Gpib)) {
+    Fail(link, failStep);
+    return false;
+  }
+  return true;
+}
+
 bool Receive(InstrumentLink& link, std::string& sReply, std::int32_t lCount) {
   BusReceive(link.Gpib, sReply, lCount, kTermStopEnd);
   link.lRecvCount = link.Gpib.ibcntl;
@@ -49,9 +58,7 @@ void Complete(InstrumentLink& link) {
     return;
   }
   std::int16_t stb = 0;
-  BusReadStatusByte(link.Gpib, stb);
-  if (Failed(link.Gpib)) {
-    Fail(link, kStepReadStatus);
+  if (!Poll(link, stb, kStepReadStatus)) {
     return;
   }
   if (stb != kStbRqs) {
@@ -86,9 +93,7 @@ void SendPolledQuery(InstrumentLink& link, std::string_view sCmd, std::string& s
   // A poll straight after the send shows whether any system is on the bus at all before the
   // reply is awaited.
   std::int16_t stb = 0;
-  BusReadStatusByte(link.Gpib, stb);
-  if (Failed(link.Gpib)) {
-    Fail(link, kStepNoResponse);
+  if (!Poll(link, stb, kStepNoResponse)) {
     return;
   }
   if (Receive(link, sReply, lCount)) {

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kFirstDigit = 48;
 constexpr int kLastDigit = 57;
+constexpr int kFirstPrintable = 32;
+constexpr int kKeyDelete = 127;
 // Pause between rounds of event processing so a long wait does not spin the processor.
 constexpr unsigned long kWaitSliceMs = 1;
 
@@ -63,10 +65,13 @@ bool DecimalKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   }
   const auto* key = static_cast<QKeyEvent*>(event);
   const QString typed = key->text();
-  if (typed.isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+  // Only typed characters are filtered; editing and shortcut keys (Delete, Ctrl+C, Return)
+  // reach the box as they are.
+  const int keyAscii0 = typed.isEmpty() ? 0 : typed.at(0).unicode();
+  if (keyAscii0 != kKeyBackspace && (keyAscii0 < kFirstPrintable || keyAscii0 == kKeyDelete)) {
     return false;
   }
-  int keyAscii = typed.at(0).unicode();
+  int keyAscii = keyAscii0;
   FilterDecimalKey(keyAscii, txt_);
   return keyAscii == 0;
 }

@@ -26,8 +26,8 @@ void FilterDecimalKey(int& KeyAscii, std::string_view text, std::string_view sel
 void FilterDecimalKey(int& KeyAscii, const QLineEdit& txt);
 
 /// Event filter for a numeric QLineEdit: passes each typed character through
-/// FilterDecimalKey and drops the key press when it is rejected; keys without text
-/// (cursor keys, Delete) pass.
+/// FilterDecimalKey and drops the key press when it is rejected; keys that type no
+/// printable character (cursor keys, Delete, Ctrl shortcuts, Return) pass.
 class DecimalKeyFilter : public QObject {
   Q_OBJECT
  public:
