@@ -1,0 +1,51 @@
+// The simulated bus: boards with their devices, the controller-in-charge role, message
+// assembly from end modes, reads that stop at EOI or the count, serial polls and the SRQ line.
+// The devices themselves (the rack, a scripted instrument) sit behind BusDevice.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "backend.h"
+#include "gpibdrv/bus_device.h"
+
+namespace gpibdrv {
+
+class SimEngine final : public Backend {
+ public:
+  /// Empties every board, makes each controller-in-charge, sets the time limit.
+  void reset(std::chrono::milliseconds timeout);
+  void installDevice(int board, std::shared_ptr<BusDevice> device);
+  void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+  void setControllerInCharge(int board, bool inCharge) { boards_.at(static_cast<std::size_t>(board)).inCharge = inCharge; }
+
+  Outcome send(const Call& call, Waiter& waiter) override;
+  Outcome receive(const Call& call, Waiter& waiter) override;
+  Outcome readStatusByte(const Call& call, Waiter& waiter) override;
+  Outcome waitSrq(const Call& call, Waiter& waiter) override;
+  Outcome devClear(const Call& call, Waiter& waiter) override;
+  Outcome findLstn(const Call& call, Waiter& waiter) override;
+  Outcome sendIfc(const Call& call, Waiter& waiter) override;
+
+ private:
+  struct Board {
+    std::shared_ptr<BusDevice> device;
+    bool inCharge = true;
+    std::map<int, std::string> partial;  // bytes sent with NULLend, per primary address
+  };
+
+  Board& board(const Call& call) { return boards_.at(static_cast<std::size_t>(call.board)); }
+  /// The device listening at the call's primary address, or null.
+  BusDevice* listener(const Call& call);
+  BusDevice* listenerAt(int board, int primary);
+  /// Waits for the time limit, for a talker that never answers.
+  Outcome timeOut(Waiter& waiter, long count);
+
+  std::array<Board, kBoardCount> boards_{};
+  std::chrono::milliseconds timeout_{3000};
+};
+
+}  // namespace gpibdrv
