@@ -1,0 +1,163 @@
+// EEPROM element and block transfers: command texts, byte orders, formats and checksums.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "fake_board.h"
+#include "kx81cal.h"
+
+namespace {
+
+using kxtest::Board;
+using kxtest::Routine;
+using Texts = std::vector<std::string>;
+
+class Eeprom : public ::testing::Test {
+ protected:
+  kxtest::FakeBoardScope scope;
+};
+
+TEST_F(Eeprom, ElementReadsDecodeLowByteFirst) {
+  Board().ReplyAt4(5, {0xc8});
+  Board().ReplyAt4(6, {0x12, 0x34});
+  Board().ReplyAt4(8, {0x01, 0x02, 0x03, 0x04});
+  std::uint16_t b = 0, w = 0;
+  std::uint32_t d = 0;
+  ASSERT_EQ(kx81RdEeByte(17, 0x10, &b), 0);
+  ASSERT_EQ(kx81RdEeWord(17, 0x11, &w), 0);
+  ASSERT_EQ(kx81RdEeDWord(17, -1, &d), 0);
+  EXPECT_EQ(b, 0xffc8);  // sign-extended
+  EXPECT_EQ(w, 0x3412);
+  EXPECT_EQ(d, 0x04030201u);
+  EXPECT_EQ(Board().sent, (Texts{"<010002200010", "<010002210011", "<01000222ffff"}));
+  EXPECT_EQ(Board().calls[1].count, 5);
+  EXPECT_EQ(Board().calls[5].count, 6);
+  EXPECT_EQ(Board().calls[9].count, 8);
+  EXPECT_EQ(Board().Count(Routine::Send), 3u);  // no command-status read follows
+}
+
+TEST_F(Eeprom, ElementWritesSendMostSignificantDigitsFirst) {
+  ASSERT_EQ(kx81WrEeByte(1, 0x10, 0x1234), 0);
+  ASSERT_EQ(kx81WrEeWord(1, 0x20, 0xbeef), 0);
+  ASSERT_EQ(kx81WrEeDWord(1, 0x7fff, 0x01020304u), 0);
+  EXPECT_EQ(Board().sent, (Texts{">000002a0001034", ">000002a10020beef", ">000002a27fff01020304"}));
+}
+
+TEST_F(Eeprom, ElementFailuresAreReturnedAndNothingIsStored) {
+  std::uint16_t w = 9;
+  std::uint32_t d = 9;
+  Board().ReplyAt4(6, {1, 2});
+  Board().statusBytes = {0x42};
+  EXPECT_EQ(kx81RdEeWord(0, 0, &w), 0x00020040);
+  Board().failures.push_back({Routine::Receive, 6});
+  EXPECT_EQ(kx81RdEeDWord(0, 0, &d), 0x06000020);
+  Board().failures.push_back({Routine::Send, 2});
+  EXPECT_EQ(kx81WrEeByte(0, 0, 1), 0x02000020);
+  EXPECT_EQ(w, 9);
+  EXPECT_EQ(d, 9u);
+}
+
+TEST_F(Eeprom, BlockWriteInsertsTheSectionChecksum) {
+  unsigned char buf[3] = {0x12, 0x34, 0x00};
+  ASSERT_EQ(kx81WrEeBlock(1, 0x0010, buf, "2b c"), 0);
+  EXPECT_EQ(Board().sent, (Texts{">000002a0001012", ">000002a0001134", ">000002a00012ba"}));
+  EXPECT_EQ(buf[2], 0xba);
+}
+
+TEST_F(Eeprom, BlockWriteOfEveryKind) {
+  unsigned char buf[16];
+  const std::uint16_t i = 0x1234;
+  const std::uint32_t l = 0x89abcdefu;
+  const float f = 1.0f;  // 0x3f800000, in memory 00 00 80 3f on this host
+  buf[0] = 0x05;
+  std::memcpy(buf + 1, &i, 2);
+  std::memcpy(buf + 3, &l, 4);
+  std::memcpy(buf + 7, &f, 4);
+  ASSERT_EQ(kx81WrEeBlock(0, 0x100, buf, "B I L F C c"), 0);
+  unsigned sum = 0x05 + 0x12 + 0x34 + 0x89 + 0xab + 0xcd + 0xef + 0x80 + 0x3f;
+  const unsigned check = (0x100 - (sum & 0xff)) & 0xff;
+  char last[32];
+  std::snprintf(last, sizeof last, ">000001a0010b%02x", check);
+  EXPECT_EQ(Board().sent, (Texts{">000001a0010005", ">000001a101011234", ">000001a2010389abcdef",
+                                 ">000001a201070000803f", last, ">000001a0010c00"}));
+  EXPECT_EQ(buf[11], check);
+  EXPECT_EQ(buf[12], 0x00);  // a c straight after a c: the new section is empty
+  unsigned total = 0;
+  for (int k = 0; k < 12; ++k) total += buf[k];
+  EXPECT_EQ(total % 256, 0u);
+}
+
+TEST_F(Eeprom, BlockReadPutsIntegersInHostOrderAndFloatsUnchanged) {
+  Board().ReplyAt4(5, {0xc8});
+  Board().ReplyAt4(6, {0x12, 0x34});
+  Board().ReplyAt4(8, {0x01, 0x02, 0x03, 0x04});
+  Board().ReplyAt4(8, {0x00, 0x00, 0x80, 0x3f});
+  Board().ReplyAt4(5, {0x77});
+  unsigned char buf[12] = {};
+  ASSERT_EQ(kx81RdEeBlock(2, 0x20, buf, "bilfc"), 0);
+  std::uint16_t i = 0;
+  std::uint32_t l = 0;
+  float f = 0;
+  std::memcpy(&i, buf + 1, 2);
+  std::memcpy(&l, buf + 3, 4);
+  std::memcpy(&f, buf + 7, 4);
+  EXPECT_EQ(buf[0], 0xc8);
+  EXPECT_EQ(i, 0x1234);  // while the word read of the same reply gives 0x3412
+  EXPECT_EQ(l, 0x01020304u);
+  EXPECT_EQ(f, 1.0f);
+  EXPECT_EQ(buf[11], 0x77);  // returned as it is, not verified
+  EXPECT_EQ(Board().sent, (Texts{"<000004200020", "<000004210021", "<000004220023", "<000004220027",
+                                 "<00000420002b"}));
+}
+
+struct FormatCase {
+  const char* format;
+  std::size_t transfers;
+  std::int32_t code;
+};
+
+class BlockFormat : public Eeprom, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(BlockFormat, CountsSpacesAndLetters) {
+  unsigned char buf[64] = {};
+  EXPECT_EQ(kx81RdEeBlock(0, 0, buf, GetParam().format), GetParam().code);
+  EXPECT_EQ(Board().sent.size(), GetParam().transfers);
+  Board().sent.clear();
+  EXPECT_EQ(kx81WrEeBlock(0, 0, buf, GetParam().format), GetParam().code);
+  EXPECT_EQ(Board().sent.size(), GetParam().transfers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, BlockFormat,
+                         ::testing::Values(FormatCase{"3B", 3, 0}, FormatCase{"3b", 3, 0},
+                                           FormatCase{" 3 b ", 3, 0}, FormatCase{"0b", 1, 0},
+                                           FormatCase{"b", 1, 0}, FormatCase{"12b", 12, 0},
+                                           FormatCase{"2i 2L", 4, 0}, FormatCase{"", 0, 0},
+                                           FormatCase{"   ", 0, 0}, FormatCase{"2x", 0, 16},
+                                           FormatCase{"b x", 1, 16}, FormatCase{"3", 0, 16},
+                                           FormatCase{"b\tb", 1, 16}, FormatCase{"b-", 1, 16}));
+
+TEST_F(Eeprom, BlockAddressesAdvanceByElementSize) {
+  unsigned char buf[16] = {};
+  ASSERT_EQ(kx81WrEeBlock(0, 0x00fe, buf, "b i l f b"), 0);
+  ASSERT_EQ(Board().sent.size(), 5u);
+  const char* addresses[] = {"00fe", "00ff", "0101", "0105", "0109"};
+  for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(Board().sent[k].substr(9, 4), addresses[k]);
+}
+
+TEST_F(Eeprom, BlockStopsAtTheFirstFailingElement) {
+  unsigned char buf[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  Board().statusBytes = {0x40, 0x40, 0x60};
+  EXPECT_EQ(kx81WrEeBlock(0, 0, buf, "5b"), 0x00200040);
+  EXPECT_EQ(Board().sent.size(), 3u);
+  Board().sent.clear();
+  Board().ReplyAt4(5, {0xaa});
+  Board().srqStates = {1, 0};  // the second element gets no service request
+  unsigned char in[4] = {};
+  EXPECT_EQ(kx81RdEeBlock(0, 0, in, "4b"), 32);
+  EXPECT_EQ(in[0], 0xaa);
+  EXPECT_EQ(in[1], 0x00);
+  EXPECT_EQ(Board().sent.size(), 2u);
+}
+
+}  // namespace
