@@ -1,0 +1,142 @@
+// The KX81CAL bindings against the real library and board driver, with a scripted
+// instrument: what each binding hands to the library and which return codes it reports.
+#include "link/library_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gpibdrv/gpib_user.h"
+#include "gpibdrv/sim_bus.h"
+#include "kxtest/scripted_bus.h"
+#include "link/errors.h"
+#include "link/message_box.h"
+
+namespace panel {
+namespace {
+
+using Messages = std::vector<std::string>;
+using Shown = RecordingMessageBox::Shown;
+
+// A six-byte primitive reply carrying a 16-bit value high byte first.
+std::string WordReply(int value) {
+  return std::string(4, '\0') + static_cast<char>((value >> 8) & 0xFF) + static_cast<char>(value & 0xFF);
+}
+
+class LibraryBindingsTest : public kxtest::ScriptedBusTest {
+ protected:
+  LibraryBindingsTest() { lib::kx81SetAddress(0, 29); }
+
+  int Raised(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const RuntimeError& e) {
+      return e.number();
+    }
+    return 0;
+  }
+
+  // The command-status read that follows every primitive, with the given word.
+  void CommandStatus(int word) { instrument->expect().reply(WordReply(word)); }
+
+  RecordingMessageBox box;
+  ScopedMessageBox installed{box};
+};
+
+TEST_F(LibraryBindingsTest, ReadsAndWritesReachTheInstrument) {
+  instrument->expect().reply(WordReply(258));
+  CommandStatus(0);
+  std::int16_t value = 0;
+  lib::kx81RdDac(5, 1, value);
+  EXPECT_EQ(value, 258);
+
+  instrument->expect();
+  CommandStatus(0);
+  lib::kx81WrDac(5, 1, -1);
+
+  instrument->expect().reply(WordReply(2));
+  CommandStatus(0);
+  std::int16_t commandSet = 0;
+  lib::kx81RdCommandSet(3, commandSet);
+  EXPECT_EQ(commandSet, 2);
+
+  instrument->expect();
+  CommandStatus(0);
+  lib::kx81SelSysMode(3, 0xFF);
+  EXPECT_EQ(instrument->messages(),
+            (Messages{"<0000203001", "<00002000", ">000020b001ffff", "<00002000", "<0000080b",
+                      "<00000800", ">000008e5fb", "<00000800"}));
+  EXPECT_EQ(box.count(), 0U);
+}
+
+TEST_F(LibraryBindingsTest, AnInstrumentStatusIsReportedAndRaises28000) {
+  instrument->expect().reply(WordReply(99)).status({0x42});
+  std::int16_t value = 7;
+  EXPECT_EQ(Raised([&] { lib::kx81RdDac(5, 1, value); }), kErrAlreadyShown);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(box.shown(), (std::vector<Shown>{{"Status Byte: 2h InvalidCommand", "PANEL81"}}));
+}
+
+TEST_F(LibraryBindingsTest, ADriverErrorIsReportedWithItsName) {
+  gpibdrv::simbus::InjectError(gpibdrv::simbus::Routine::Send, GPIB_ENOL);
+  EXPECT_EQ(Raised([] { lib::kx81SelDebugMode(3, 1); }), kErrAlreadyShown);
+  EXPECT_EQ(box.count(), 1U);
+  EXPECT_EQ(box.last(), (Shown{"iberr:  2 - ENOL", "PANEL81"}));
+}
+
+TEST_F(LibraryBindingsTest, FailuresWithoutStatusOrDriverErrorPassQuietly) {
+  // No service request: the library's code is 32 with both upper fields 0.
+  instrument->expect().reply(WordReply(99)).noSrq();
+  std::int16_t value = 7;
+  EXPECT_EQ(Raised([&] { lib::kx81RdDac(5, 1, value); }), 0);
+  EXPECT_EQ(value, 7);
+  // A non-zero command-status word: 64 alone.
+  instrument->expect().reply(WordReply(99));
+  CommandStatus(0x0100);
+  EXPECT_EQ(Raised([&] { lib::kx81RdDac(5, 1, value); }), 0);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(box.count(), 0U);
+}
+
+TEST_F(LibraryBindingsTest, FirmwareRevisionIsEightCharacters) {
+  const std::pair<std::string, const char*> cases[] = {
+      {std::string(4, '\0') + std::string("1.2\0\0\0\0\0", 8), "1.2     "},
+      {std::string(4, '\0') + "V1.23456", "V1.23456"},
+      {std::string(4, '\0') + std::string("\0XYZ1234", 8), "        "}};
+  for (const auto& [reply, text] : cases) {
+    instrument->expect().reply(reply);
+    CommandStatus(0);
+    std::string rev = "previous text";
+    lib::kx81RdFwRev(4, rev);
+    EXPECT_EQ(rev, text);
+    EXPECT_EQ(instrument->messages().at(instrument->messages().size() - 2), "<00001068");
+  }
+}
+
+TEST_F(LibraryBindingsTest, EepromByteAndModeReads) {
+  instrument->expect().reply(std::string(4, '\0') + '\x2A');
+  std::int16_t byte = 0;
+  lib::kx81RdEeByte(17, 0x10, byte);
+  EXPECT_EQ(byte, 0x2A);
+  EXPECT_EQ(instrument->messages().back(), "<010002200010");
+
+  instrument->expect().reply(std::string(4, '\0') + '\x05' + '\0');
+  CommandStatus(0);
+  std::int16_t mode = 0;
+  lib::kx81RdSysMode2(3, mode);
+  EXPECT_EQ(mode, 5);
+}
+
+TEST_F(LibraryBindingsTest, TheAddressGoesToTheLibrary) {
+  lib::kx81SetAddress(0, 12);
+  std::int16_t mode = 0;
+  // Nothing listens at 12: the send fails with no listeners.
+  EXPECT_EQ(Raised([&] { lib::kx81RdDebugMode(3, mode); }), kErrAlreadyShown);
+  EXPECT_EQ(box.last().text, "iberr:  2 - ENOL");
+  EXPECT_TRUE(instrument->messages().empty());
+}
+
+}  // namespace
+}  // namespace panel
