@@ -73,6 +73,19 @@ AmpInfo* CurrentAmp() {
   return &aAmp[static_cast<std::size_t>(ch->iAmp)];
 }
 
+ChannelInfo& SelectedChannel() {
+  ChannelInfo* ch = CurrentChannel();
+  if (ch == nullptr) RaiseError(kErrSubscriptOutOfRange);
+  return *ch;
+}
+
+AmpInfo& AmplifierOf(const ChannelInfo& channel) {
+  if (channel.iAmp < 0 || static_cast<std::size_t>(channel.iAmp) >= aAmp.size()) {
+    RaiseError(kErrSubscriptOutOfRange);
+  }
+  return aAmp[static_cast<std::size_t>(channel.iAmp)];
+}
+
 bool IsAmplifier(int commandSet) {
   return std::ranges::any_of(kCommandSets, [commandSet](const CommandSetInfo& c) {
     return c.code == commandSet && c.amplifier;

@@ -115,6 +115,11 @@ ChannelInfo* CurrentChannel();
 /// The selected channel's amplifier; null when no channel is selected or it is no amplifier.
 AmpInfo* CurrentAmp();
 
+/// aChannel(gSys.iCurChannel); raises error 9 (subscript out of range) when none is selected.
+ChannelInfo& SelectedChannel();
+/// aAmp(channel.iAmp); raises error 9 when the channel has no entry there.
+AmpInfo& AmplifierOf(const ChannelInfo& channel);
+
 /// Card kinds (ChannelInfo::iCommandSet).
 struct CommandSetInfo {
   std::int16_t code;
@@ -131,6 +136,9 @@ inline constexpr std::array<CommandSetInfo, 6> kCommandSets{{
 }};
 /// The command-set old-style amplifiers report; their options are not read from the EEPROM.
 inline constexpr std::int16_t kCommandSetOldStyle = 0;
+/// The two card kinds that are known not to be amplifiers (their channels get iAmp -1).
+inline constexpr std::int16_t kCommandSetDigitalIo = 3;
+inline constexpr std::int16_t kCommandSetWaveform = 4;
 
 /// Digitizer types (ChannelInfo::iDigType) that have a name.
 struct DigTypeInfo {
