@@ -79,7 +79,7 @@ ChannelInfo& SelectedChannel() {
   return *ch;
 }
 
-AmpInfo& AmplifierOf(const ChannelInfo& channel) {
+AmpInfo& AmpOfChannel(const ChannelInfo& channel) {
   if (channel.iAmp < 0 || static_cast<std::size_t>(channel.iAmp) >= aAmp.size()) {
     RaiseError(kErrSubscriptOutOfRange);
   }

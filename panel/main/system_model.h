@@ -118,7 +118,7 @@ AmpInfo* CurrentAmp();
 /// aChannel(gSys.iCurChannel); raises error 9 (subscript out of range) when none is selected.
 ChannelInfo& SelectedChannel();
 /// aAmp(channel.iAmp); raises error 9 when the channel has no entry there.
-AmpInfo& AmplifierOf(const ChannelInfo& channel);
+AmpInfo& AmpOfChannel(const ChannelInfo& channel);
 
 /// Card kinds (ChannelInfo::iCommandSet).
 struct CommandSetInfo {
