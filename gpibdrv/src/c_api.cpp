@@ -9,9 +9,25 @@ GPIBDRV_API int ibsta = 0;
 GPIBDRV_API int iberr = 0;
 GPIBDRV_API int ibcnt = 0;
 GPIBDRV_API long ibcntl = 0;
+
+// The driver's own storage of the globals. A program that links the driver and reads ibsta
+// directly gets a copy of it in the executable, and our references to ibsta then lead to that
+// copy; a loader that binds "ibsta" by name still gets this original. Both are kept up to date.
+extern int ownIbsta __attribute__((alias("ibsta"), visibility("hidden")));
+extern int ownIberr __attribute__((alias("iberr"), visibility("hidden")));
+extern int ownIbcnt __attribute__((alias("ibcnt"), visibility("hidden")));
+extern long ownIbcntl __attribute__((alias("ibcntl"), visibility("hidden")));
 }
 
 namespace gpibdrv {
+
+void PublishGlobals(const Outcome& outcome) {
+  ibsta = ownIbsta = outcome.sta;
+  iberr = ownIberr = outcome.err;
+  ibcntl = ownIbcntl = outcome.cnt;
+  ibcnt = ownIbcnt = static_cast<int>(outcome.cnt);
+}
+
 namespace {
 
 Call SendCall(const char* entry, int board, Addr4882_t address, const void* buffer, long count, int eotmode) {

@@ -139,10 +139,7 @@ Outcome Driver::dispatch(const Call& call, std::unique_lock<std::mutex>& lock) {
 Outcome Driver::run(const Call& call) {
   std::unique_lock<std::mutex> lock = lockStarted();
   const Outcome outcome = dispatch(call, lock);
-  ibsta = outcome.sta;
-  iberr = outcome.err;
-  ibcntl = outcome.cnt;
-  ibcnt = static_cast<int>(outcome.cnt);
+  PublishGlobals(outcome);
   if (trace_.enabled()) trace_.write(DescribeCall(call, outcome));
   changed_.notify_all();
   return outcome;

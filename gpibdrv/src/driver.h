@@ -62,6 +62,9 @@ class Driver {
   std::array<Injection, kRoutineCount> injections_{};
 };
 
+/// Writes the outcome into ibsta, iberr, ibcnt and ibcntl.
+void PublishGlobals(const Outcome& outcome);
+
 /// The iberr a call's arguments earn before it reaches the bus, if any.
 std::optional<int> CheckArguments(const Call& call);
 
