@@ -1,0 +1,42 @@
+/* kx81_identify: prints the 8100 system's identification and, for one channel, its serial
+ * number, digitizer type, command set and the first calibration EEPROM bytes.
+ *
+ *   kx81_identify [channel [board address]]     (defaults: channel 0, board 0, address 29)
+ *
+ * Exits 0 when every call succeeded, 1 otherwise. */
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "kx81cal.h"
+
+static int Check(const char *what, int32_t lRet) {
+  if (lRet == 0) return 1;
+  printf("%s failed: 0x%08lx (result %u, status 0x%02x, GPIB error %u)\n", what, (unsigned long)lRet,
+         kx81ResultOf(lRet), kx81StatusOf(lRet), kx81GpibErrOf(lRet));
+  return 0;
+}
+
+int main(int argc, char **argv) {
+  const int16_t channel = (int16_t)(argc > 1 ? atoi(argv[1]) : 0);
+  const int16_t board = (int16_t)(argc > 3 ? atoi(argv[2]) : 0);
+  const int16_t address = (int16_t)(argc > 3 ? atoi(argv[3]) : 29);
+  char sysId[13] = "", serial[9] = "";
+  int16_t digType = 0, commandSet = 0;
+  unsigned char eeprom[4] = {0};
+  int ok = 1;
+
+  kx81SetAddress(board, address);
+  ok &= Check("kx81RdSysId", kx81RdSysId(sysId));
+  if (ok) printf("system: %s\n", sysId);
+  ok &= Check("kx81SelectChannel", kx81SelectChannel(channel));
+  ok &= Check("kx81RdSerialNumber", kx81RdSerialNumber(serial));
+  ok &= Check("kx81RdDigType", kx81RdDigType(channel, &digType));
+  ok &= Check("kx81RdCommandSet", kx81RdCommandSet(channel, &commandSet));
+  ok &= Check("kx81RdEeBlock", kx81RdEeBlock(channel, 0, eeprom, "4b"));
+  if (ok) {
+    printf("channel %d: serial %s, digitizer type %d, command set %d\n", channel, serial, digType, commandSet);
+    printf("EEPROM 0000: %02x %02x %02x %02x\n", eeprom[0], eeprom[1], eeprom[2], eeprom[3]);
+  }
+  WEP(0);
+  return ok ? 0 : 1;
+}
