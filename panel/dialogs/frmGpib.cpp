@@ -1,0 +1,99 @@
+#include "dialogs/frmGpib.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "dialogs/dialog_geometry.h"
+#include "dialogs/handler_trap.h"
+#include "link/library_bindings.h"
+#include "link/number_text.h"
+#include "main/system_model.h"
+
+namespace panel::dialogs {
+
+namespace {
+
+// Design geometry, twips.
+constexpr int kDesignWidth = 4350;
+constexpr int kDesignHeight = 2310;
+constexpr int kButtonLeft = 2880, kButtonWidth = 1212, kButtonHeight = 372;
+
+}  // namespace
+
+frmGpib::frmGpib(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmGpib");
+  setWindowTitle("GPIB Configuration");
+  BuildControls();
+  setFixedSize(Px(kDesignWidth), Px(kDesignHeight));
+  Form_Load();
+}
+
+void frmGpib::BuildControls() {
+  fraId = new QGroupBox("Card ID", this);
+  fraId->setObjectName("fraId");
+  PlaceTwips(*fraId, 240, 240, 1092, 1560);
+  for (int i = 0; i < kCards; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    optId[k] = new QRadioButton(QString::number(i), fraId);
+    optId[k]->setObjectName(QString("optId%1").arg(i));
+    PlaceTwips(*optId[k], 240, 360 + i * 300, 612, 252);
+    connect(optId[k], &QRadioButton::toggled, this, [this, i](bool checked) {
+      if (checked) {
+        iGpibCard = static_cast<std::int16_t>(i);
+      }
+    });
+  }
+  Label1 = new QLabel("Address", this);
+  Label1->setObjectName("Label1");
+  PlaceTwips(*Label1, 1560, 200, 972, 252);
+  lstAddress = new QListWidget(this);
+  lstAddress->setObjectName("lstAddress");
+  PlaceTwips(*lstAddress, 1560, 480, 972, 1560);
+  Label1->setBuddy(lstAddress);
+  cmdOK = new QPushButton("OK", this);
+  cmdOK->setObjectName("cmdOK");
+  PlaceTwips(*cmdOK, kButtonLeft, 240, kButtonWidth, kButtonHeight);
+  connect(cmdOK, &QPushButton::clicked, this, &frmGpib::cmdOK_Click);
+  cmdClose = new QPushButton("Close", this);
+  cmdClose->setObjectName("cmdClose");
+  PlaceTwips(*cmdClose, kButtonLeft, 720, kButtonWidth, kButtonHeight);
+  connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+  setTabOrder(lstAddress, optId[0]);
+  setTabOrder(optId[0], cmdOK);
+  setTabOrder(cmdOK, cmdClose);
+  lstAddress->setFocus();
+}
+
+void frmGpib::Form_Load() {
+  const GpibDevice& gpib = gSys.Link.Gpib;
+  if (gpib.ud >= 0 && gpib.ud < kCards) {
+    optId[static_cast<std::size_t>(gpib.ud)]->setChecked(true);
+  }
+  for (int address = 0; address < kAddresses; ++address) {
+    lstAddress->addItem(QString::fromStdString(SignedIntText(address)));
+  }
+  lstAddress->setCurrentRow(gpib.iAddr);
+  if (lstAddress->currentItem() != nullptr) {
+    lstAddress->scrollToItem(lstAddress->currentItem(), QAbstractItemView::PositionAtCenter);
+  }
+}
+
+// The link takes the new pair before the library does, so it keeps it even when the
+// library call fails; the dialog then stays open for another try or Close.
+void frmGpib::cmdOK_Click() {
+  GpibDevice& gpib = gSys.Link.Gpib;
+  gpib.ud = iGpibCard;
+  gpib.iAddr = static_cast<std::int16_t>(lstAddress->currentRow());
+  try {
+    lib::kx81SetAddress(gpib.ud, gpib.iAddr);
+  } catch (...) {
+    ReportUnlessShown("cmdOK_Click");
+    return;
+  }
+  accept();
+}
+
+}  // namespace panel::dialogs

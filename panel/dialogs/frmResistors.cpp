@@ -1,0 +1,107 @@
+#include "dialogs/frmResistors.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "dialogs/dialog_geometry.h"
+#include "dialogs/handler_trap.h"
+#include "dialogs/selected_channel.h"
+#include "link/commands.h"
+#include "link/number_text.h"
+#include "link/reports.h"
+#include "link/utilities.h"
+
+namespace panel::dialogs {
+
+namespace {
+
+constexpr int kResistorTable = 5;
+constexpr std::array<const char*, frmResistors::kRows> kCaptions{"R1", "R2", "S1", "S2"};
+// The option flags of R1, R2, S1 and S2 follow one another from here.
+constexpr int kFirstResistorCap = kCapRcal1;
+
+// Design geometry, twips.
+constexpr int kDesignWidth = 4095;
+constexpr int kDesignHeight = 1830;
+constexpr std::array<int, frmResistors::kRows> kRowTop{240, 600, 960, 1320};
+constexpr int kButtonLeft = 2640, kButtonWidth = 1212, kButtonHeight = 372;
+
+}  // namespace
+
+frmResistors::frmResistors(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmResistors");
+  setWindowTitle("Resistors");
+  BuildControls();
+  setFixedSize(Px(kDesignWidth), Px(kDesignHeight));
+  Form_Load();
+}
+
+void frmResistors::BuildControls() {
+  cmdOK = new QPushButton("OK", this);
+  cmdOK->setObjectName("cmdOK");
+  PlaceTwips(*cmdOK, kButtonLeft, kRowTop[0], kButtonWidth, kButtonHeight);
+  connect(cmdOK, &QPushButton::clicked, this, &frmResistors::cmdOK_Click);
+  cmdCancel = new QPushButton("Cancel", this);
+  cmdCancel->setObjectName("cmdCancel");
+  PlaceTwips(*cmdCancel, kButtonLeft, kRowTop[0] + 480, kButtonWidth, kButtonHeight);
+  connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+  QWidget* previous = cmdCancel;
+  setTabOrder(cmdOK, cmdCancel);
+  for (std::size_t i = 0; i < kRows; ++i) {
+    lbl[i] = new QLabel(kCaptions[i], this);
+    lbl[i]->setObjectName(QString("lbl%1").arg(i));
+    PlaceTwips(*lbl[i], 240, kRowTop[i] + 18, 972, 252);
+    txtResistor[i] = new QLineEdit(this);
+    txtResistor[i]->setObjectName(QString("txtResistor%1").arg(i));
+    PlaceTwips(*txtResistor[i], 1320, kRowTop[i], 972, 288);
+    new DecimalKeyFilter(*txtResistor[i]);
+    setTabOrder(previous, txtResistor[i]);
+    previous = txtResistor[i];
+  }
+}
+
+// A failed read has been reported by the command itself; the dialog then opens with every
+// box empty and the table at zeros, so OK writes only the rows the operator fills in. The
+// rows the amplifier has no resistor for are disabled either way.
+void frmResistors::Form_Load() {
+  aResistor.fill(0.0F);
+  try {
+    kx81GetTable(gSys.Link, kResistorTable, aResistor);
+    for (std::size_t i = 0; i < kRows; ++i) {
+      if (aResistor[i] >= 0.0F) {
+        txtResistor[i]->setText(QString::fromStdString(ShortNumberText(aResistor[i])));
+      }
+    }
+  } catch (...) {
+    ReportUnlessShown("Form_Load");
+  }
+  try {
+    const ChannelInfo& channel = SelectedChannel();
+    for (std::size_t i = 0; i < kRows && channel.iAmp > -1; ++i) {
+      if (!AmplifierOf(channel).aCaps[kFirstResistorCap + i]) {
+        txtResistor[i]->setEnabled(false);
+      }
+    }
+  } catch (...) {
+    ReportUnlessShown("Form_Load");
+  }
+}
+
+// Rows written before a failing one stay written; the dialog then stays open.
+void frmResistors::cmdOK_Click() {
+  try {
+    for (std::size_t i = 0; i < kRows; ++i) {
+      const auto value = static_cast<float>(NumberScan(txtResistor[i]->text().toStdString()));
+      if (value != aResistor[i]) {
+        kx81SetResistor(gSys.Link, static_cast<std::int16_t>(i), value);
+      }
+    }
+  } catch (...) {
+    ReportRuntimeError("cmdOK_Click", "");
+    return;
+  }
+  accept();
+}
+
+}  // namespace panel::dialogs

@@ -1,0 +1,14 @@
+#include "handler_trap.h"
+
+#include "link/errors.h"
+#include "link/reports.h"
+
+namespace panel::dialogs {
+
+void ReportUnlessShown(std::string_view title) {
+  if (CurrentErrorNumber() != kErrAlreadyShown) {
+    ReportRuntimeError(title, "");
+  }
+}
+
+}  // namespace panel::dialogs

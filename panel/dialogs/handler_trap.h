@@ -1,0 +1,12 @@
+// What the dialogs' event handlers do with an error they trap.
+#pragma once
+
+#include <string_view>
+
+namespace panel::dialogs {
+
+/// Inside a catch block: reports the error under title with an empty detail, unless it is
+/// error 28000, whose message the operator has already seen.
+void ReportUnlessShown(std::string_view title);
+
+}  // namespace panel::dialogs

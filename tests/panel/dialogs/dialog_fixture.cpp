@@ -1,0 +1,84 @@
+#include "dialog_fixture.h"
+
+#include "link/library_bindings.h"
+
+namespace panel::dialogs::test {
+
+namespace {
+
+constexpr std::uint8_t kStatusInvalidCommand = 0x42;
+const std::string kIgnored = "0000";
+
+}  // namespace
+
+std::string WordReply(std::int16_t value) {
+  const auto bits = static_cast<std::uint16_t>(value);
+  return kIgnored + static_cast<char>(bits >> 8) + static_cast<char>(bits & 0xFF);
+}
+
+std::string ByteReply(std::uint8_t value) { return kIgnored + static_cast<char>(value); }
+
+std::vector<std::string> Primitives(std::initializer_list<std::string> commands) {
+  std::vector<std::string> messages;
+  for (const std::string& command : commands) {
+    messages.push_back(command);
+    messages.emplace_back("<00000800");
+  }
+  return messages;
+}
+
+DialogTest::DialogTest() {
+  gSys = PanelSystem{};
+  gSys.Link.Gpib.ud = 0;
+  gSys.Link.Gpib.iAddr = 29;
+  lib::kx81SetAddress(0, 29);
+  NoChannel();
+}
+
+DialogTest::~DialogTest() {
+  NoChannel();
+  gSys = PanelSystem{};
+}
+
+void DialogTest::SelectChannel(std::int16_t commandSet, std::int16_t digType, const std::vector<int>& caps) {
+  ChannelInfo channel;
+  channel.iSlot = kSlot;
+  channel.iCommandSet = commandSet;
+  channel.iDigType = digType;
+  channel.iAmp = -1;
+  if (IsAmplifier(commandSet)) {
+    AmpInfo amp;
+    for (int cap : caps) {
+      amp.aCaps[static_cast<std::size_t>(cap)] = true;
+    }
+    aAmp = {amp};
+    channel.iAmp = 0;
+  }
+  aChannel = {channel};
+  gSys.iCurChannel = 0;
+}
+
+void DialogTest::NoChannel() {
+  aChannel.clear();
+  aAmp.clear();
+  gSys.iCurChannel = -1;
+}
+
+void DialogTest::ExpectPrimitive(const std::string& reply, std::uint16_t commandStatus) {
+  instrument->expect().reply(reply);
+  instrument->expect().reply(WordReply(static_cast<std::int16_t>(commandStatus)));
+}
+
+void DialogTest::ExpectRejected(const std::string& reply) {
+  instrument->expect().reply(reply).status({kStatusInvalidCommand});
+}
+
+std::vector<std::string> DialogTest::Shown() const {
+  std::vector<std::string> shown;
+  for (const RecordingMessageBox::Shown& message : box.shown()) {
+    shown.push_back(message.title + "|" + message.text);
+  }
+  return shown;
+}
+
+}  // namespace panel::dialogs::test

@@ -1,0 +1,144 @@
+// Every dialog as the operator first sees it: each caption fits its control, no two
+// controls overlap, and everything lies inside the window. With KX_SCREENSHOT_DIR set, each
+// dialog is also saved there as a PNG for a look by eye.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "dialog_fixture.h"
+#include "dialogs/frm8100SysMode.h"
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmAttenuator.h"
+#include "dialogs/frmDacs.h"
+#include "dialogs/frmGpib.h"
+#include "dialogs/frmResistors.h"
+#include "dialogs/frmVersion.h"
+
+namespace panel::dialogs::test {
+namespace {
+
+struct LooksCase {
+  const char* name;
+  std::function<void(DialogTest&)> script;
+  std::function<std::unique_ptr<QDialog>()> make;
+};
+
+void PrintTo(const LooksCase& c, std::ostream* os) { *os << c.name; }
+
+class DialogLooksTest : public DialogTest, public ::testing::WithParamInterface<LooksCase> {};
+
+// Room a push button needs around its caption.
+constexpr int kButtonPadding = 12;
+
+QString Caption(const QWidget& widget) {
+  if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+    return button->text().remove('&');
+  }
+  if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+    return label->text();
+  }
+  return {};
+}
+
+void ExpectCaptionFits(const QWidget& widget) {
+  const QString caption = Caption(widget);
+  if (caption.isEmpty()) {
+    return;
+  }
+  const int needed = qobject_cast<const QPushButton*>(&widget) != nullptr
+                         ? widget.fontMetrics().horizontalAdvance(caption) + kButtonPadding
+                     : qobject_cast<const QAbstractButton*>(&widget) != nullptr
+                         ? widget.sizeHint().width()
+                         : widget.fontMetrics().horizontalAdvance(caption);
+  EXPECT_LE(needed, widget.width()) << widget.objectName().toStdString() << " \"" << caption.toStdString() << "\"";
+  EXPECT_LE(widget.fontMetrics().height(), widget.height()) << widget.objectName().toStdString();
+}
+
+void ExpectLaidOut(const QWidget& parent) {
+  const QList<QWidget*> children = parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (const QWidget* child : children) {
+    if (child->isHidden() || child->isWindow()) {
+      continue;
+    }
+    const std::string name = child->objectName().toStdString();
+    EXPECT_TRUE(parent.rect().contains(child->geometry())) << name << " outside " << parent.objectName().toStdString();
+    for (const QWidget* other : children) {
+      if (other != child && !other->isHidden() && !other->isWindow()) {
+        EXPECT_FALSE(child->geometry().intersects(other->geometry()))
+            << name << " overlaps " << other->objectName().toStdString();
+      }
+    }
+    ExpectCaptionFits(*child);
+    if (qobject_cast<const QGroupBox*>(child) != nullptr) {
+      ExpectLaidOut(*child);
+    }
+  }
+}
+
+TEST_P(DialogLooksTest, CaptionsFitAndNothingOverlaps) {
+  SelectChannel(2, 2, {kCapBalance, kCapRcal1, kCapRcal2, kCapShunt1, kCapVcal});
+  GetParam().script(*this);
+  std::unique_ptr<QDialog> dialog = GetParam().make();
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  ExpectLaidOut(*dialog);
+  EXPECT_TRUE(box.shown().empty());
+  const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  if (!dir.isEmpty()) {
+    QDir().mkpath(dir);
+    EXPECT_TRUE(dialog->grab().save(QDir(dir).filePath(QString(GetParam().name) + ".png")));
+  }
+}
+
+template <typename Dialog>
+std::unique_ptr<QDialog> Make() {
+  return std::make_unique<Dialog>();
+}
+
+void NoScript(DialogTest&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogLooksTest,
+    ::testing::Values(
+        LooksCase{"frmDacs",
+                  [](DialogTest& t) {
+                    for (std::int16_t value : {-1234, 0, 2047, 4095}) {
+                      t.ExpectPrimitive(WordReply(value));
+                      if (value != 0) {
+                        t.ExpectPrimitive("");
+                      }
+                    }
+                  },
+                  Make<frmDacs>},
+        LooksCase{"frmResistors",
+                  [](DialogTest& t) { t.instrument->expect().reply("     350  120000      -1  1.5E-3      99"); },
+                  Make<frmResistors>},
+        LooksCase{"frmAttenuator", [](DialogTest& t) { t.instrument->expect().reply("0.1000"); },
+                  Make<frmAttenuator>},
+        LooksCase{"frmGpib", NoScript, Make<frmGpib>},
+        LooksCase{"frm8100SysMode",
+                  [](DialogTest& t) {
+                    t.ExpectPrimitive(ByteReply(0x81));
+                    t.ExpectPrimitive(ByteReply(0x01) + std::string(1, '\0'));
+                    t.ExpectPrimitive(ByteReply(0xA5));
+                  },
+                  Make<frm8100SysMode>},
+        LooksCase{"frmAbout", NoScript, Make<frmAbout>},
+        LooksCase{"frmVersion",
+                  [](DialogTest& t) {
+                    t.instrument->expect().reply("8100 V2.05  ");
+                    t.ExpectPrimitive(std::string("0000FW 1.10") + '\0');
+                  },
+                  Make<frmVersion>}),
+    [](const ::testing::TestParamInfo<LooksCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace panel::dialogs::test

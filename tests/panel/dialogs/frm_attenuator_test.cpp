@@ -1,0 +1,77 @@
+// The attenuator dialog on a scripted instrument: the option the reading selects, what a
+// choice sends, and failures.
+#include "dialogs/frmAttenuator.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "dialog_fixture.h"
+
+namespace panel::dialogs::test {
+namespace {
+
+class AttenuatorTest : public DialogTest {
+ protected:
+  static QRadioButton* Option(const frmAttenuator& dlg, int index) {
+    return Child<QRadioButton>(dlg, QString("opt%1").arg(index).toLatin1().constData());
+  }
+  static std::vector<bool> Checked(const frmAttenuator& dlg) {
+    std::vector<bool> checked;
+    for (int i = 0; i < kAttenuatorOptionCount; ++i) {
+      checked.push_back(Option(dlg, i)->isChecked());
+    }
+    return checked;
+  }
+};
+
+TEST_F(AttenuatorTest, TheReadingSelectsItsOptionWithoutSendingIt) {
+  SelectChannel(1, 0, {kCapVcal});
+  instrument->expect().reply("0.0100");
+  const frmAttenuator dlg;
+  EXPECT_EQ(dlg.windowTitle(), "Vcal Attenuator");
+  EXPECT_EQ(Checked(dlg), (std::vector<bool>{false, false, true, false}));
+  EXPECT_FALSE(gSys.bBusy);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"X?"}));
+}
+
+TEST_F(AttenuatorTest, AReadingOfNoOptionSelectsNoneAndEachChoiceIsSent) {
+  SelectChannel(1, 0, {kCapVcal});
+  instrument->expect().reply("0.5000");
+  frmAttenuator dlg;
+  dlg.show();
+  EXPECT_EQ(Checked(dlg), (std::vector<bool>(4, false)));
+  QTest::mouseClick(Option(dlg, 1), Qt::LeftButton);
+  QTest::mouseClick(Option(dlg, 3), Qt::LeftButton);
+  QTest::mouseClick(Option(dlg, 0), Qt::LeftButton);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"X?", "X0.1000", "X0.0010", "X1.0000"}));
+  QTest::mouseClick(Child<QPushButton>(dlg, "cmdClose"), Qt::LeftButton);
+  EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(AttenuatorTest, ARejectedChoiceIsReportedUnderItsHandler) {
+  SelectChannel(1, 0, {kCapVcal});
+  instrument->expect().reply("1.0000");
+  frmAttenuator dlg;
+  dlg.show();
+  ExpectRejected();
+  QTest::mouseClick(Option(dlg, 2), Qt::LeftButton);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{kCommandRejected, "opt_Click| 28000\t"}));
+  EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST_F(AttenuatorTest, AfterAFailedReadNoOptionIsSelectedAndAChoiceIsSent) {
+  SelectChannel(1, 0, {kCapVcal});
+  ExpectRejected("0.1000");
+  frmAttenuator dlg;
+  dlg.show();
+  EXPECT_EQ(Shown(), (std::vector<std::string>{kCommandRejected}));
+  EXPECT_EQ(Checked(dlg), (std::vector<bool>(4, false)));
+  QTest::mouseClick(Option(dlg, 1), Qt::LeftButton);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"X?", "X0.1000"}));
+  QTest::keyClick(&dlg, Qt::Key_Escape);
+  EXPECT_FALSE(dlg.isVisible());
+}
+
+}  // namespace
+}  // namespace panel::dialogs::test

@@ -1,0 +1,245 @@
+// The DACs dialog on a scripted instrument: what loading reads and writes back, which rows
+// a card has, what each scroll bar action sends, the floating value of a dragged thumb,
+// the converter poll and closing.
+#include "dialogs/frmDacs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include "dialog_fixture.h"
+
+namespace panel::dialogs::test {
+namespace {
+
+class DacsTest : public DialogTest {
+ protected:
+  /// Four DACs that read 0: loading then writes nothing.
+  void ExpectZeroDacs() {
+    for (int row = 0; row < kDacRowCount; ++row) {
+      ExpectPrimitive(WordReply(0));
+    }
+  }
+  static std::vector<std::string> ZeroDacReads() {
+    return Primitives({"<0000083003", "<000008300b", "<0000083004", "<0000083005"});
+  }
+  static QScrollBar* Bar(const frmDacs& dlg, int row) {
+    return Child<QScrollBar>(dlg, QString("hsb%1").arg(row).toLatin1().constData());
+  }
+  static QString Value(const frmDacs& dlg, int row) {
+    return Child<QLabel>(dlg, QString("lblValue%1").arg(row).toLatin1().constData())->text();
+  }
+};
+
+TEST_F(DacsTest, LoadingWritesBackEveryDacThatDoesNotReadZero) {
+  SelectChannel(2, 0, {kCapBalance});
+  ExpectPrimitive(WordReply(0));
+  ExpectPrimitive(WordReply(100));
+  ExpectPrimitive("");
+  ExpectPrimitive(WordReply(-5));
+  ExpectPrimitive("");
+  ExpectPrimitive(WordReply(4095));
+  ExpectPrimitive("");
+  const frmDacs dlg;
+  EXPECT_EQ(Messages(), Primitives({"<0000083003", "<000008300b", ">000008b00b0064", "<0000083004",
+                                    ">000008b004fffb", "<0000083005", ">000008b0050fff"}));
+  const std::array<int, kDacRowCount> positions{0, 100, -5, 4095};
+  const std::array<const char*, kDacRowCount> texts{"0", " 100", "-5", " 4095"};
+  for (int row = 0; row < kDacRowCount; ++row) {
+    EXPECT_EQ(Bar(dlg, row)->value(), positions[static_cast<std::size_t>(row)]);
+    EXPECT_EQ(Value(dlg, row), texts[static_cast<std::size_t>(row)]);
+  }
+  EXPECT_EQ(dlg.windowTitle(), "DACs");
+}
+
+struct RowsCase {
+  std::int16_t commandSet;
+  std::vector<int> caps;
+  std::array<bool, kDacRowCount> enabled;
+};
+
+class DacRowsTest : public DacsTest, public ::testing::WithParamInterface<RowsCase> {};
+
+TEST_P(DacRowsTest, RowsTheCardLacksAreGreyedWithoutValueAndStillRead) {
+  SelectChannel(GetParam().commandSet, 0, GetParam().caps);
+  ExpectZeroDacs();
+  const frmDacs dlg;
+  EXPECT_EQ(Messages(), ZeroDacReads());
+  for (int row = 0; row < kDacRowCount; ++row) {
+    const bool enabled = GetParam().enabled[static_cast<std::size_t>(row)];
+    const auto name = QString("lblText%1").arg(row).toLatin1();
+    EXPECT_EQ(Child<QLabel>(dlg, name.constData())->isEnabled(), enabled) << row;
+    EXPECT_EQ(Bar(dlg, row)->isEnabled(), enabled) << row;
+    const auto value = QString("lblValue%1").arg(row).toLatin1();
+    EXPECT_EQ(!Child<QLabel>(dlg, value.constData())->isHidden(), enabled) << row;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandSets, DacRowsTest,
+                         ::testing::Values(RowsCase{5, {}, {true, false, false, false}},
+                                           RowsCase{5, {kCapBalance}, {true, false, false, true}},
+                                           RowsCase{1, {}, {true, false, true, false}},
+                                           RowsCase{0, {kCapBalance}, {true, false, true, true}},
+                                           RowsCase{2, {}, {true, true, true, false}},
+                                           RowsCase{3, {}, {false, false, false, false}}));
+
+TEST_F(DacsTest, EveryBarActionWritesItsDacAtOnce) {
+  SelectChannel(2, 0, {kCapBalance});
+  ExpectZeroDacs();
+  frmDacs dlg;
+  ExpectPrimitive("");
+  QScrollBar* fine = Bar(dlg, 0);
+  QTest::keyClick(fine, Qt::Key_Right);
+  EXPECT_EQ(Value(dlg, 0), " 1");
+  ExpectPrimitive("");
+  QTest::keyClick(fine, Qt::Key_PageUp);
+  EXPECT_EQ(Value(dlg, 0), " 11");
+  ExpectPrimitive("");
+  QTest::keyClick(Bar(dlg, 3), Qt::Key_End);
+  EXPECT_EQ(Value(dlg, 3), " 4095");
+  ExpectPrimitive("");
+  QTest::keyClick(Bar(dlg, 2), Qt::Key_Home);
+  EXPECT_EQ(Value(dlg, 2), "-4095");
+  std::vector<std::string> expected = ZeroDacReads();
+  for (const std::string& m : Primitives({">000008b0030001", ">000008b003000b", ">000008b0050fff", ">000008b004f001"})) {
+    expected.push_back(m);
+  }
+  EXPECT_EQ(Messages(), expected);
+}
+
+void Mouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, QPointF(pos), widget->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(DacsTest, DraggingShowsTheValueOverTheBarAndWritesOnlyOnRelease) {
+  SelectChannel(2, 0, {kCapBalance});
+  ExpectZeroDacs();
+  frmDacs dlg;
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  QScrollBar* coarse = Bar(dlg, 1);
+  auto* cursor = Child<QLabel>(dlg, "lblCursor");
+  const QPoint thumb(coarse->width() / 2, coarse->height() / 2);
+  Mouse(coarse, QEvent::MouseButtonPress, thumb, Qt::LeftButton);
+  Mouse(coarse, QEvent::MouseMove, thumb + QPoint(40, 0), Qt::LeftButton);
+  ASSERT_TRUE(cursor->isVisible());
+  const int dragged = coarse->sliderPosition();
+  EXPECT_GT(dragged, 0);
+  EXPECT_EQ(cursor->text().toStdString(), " " + std::to_string(dragged));
+  EXPECT_EQ(cursor->x(), coarse->x());
+  EXPECT_EQ(cursor->geometry().bottom() + 1, coarse->y());
+  EXPECT_EQ(Messages(), ZeroDacReads());
+  EXPECT_EQ(Value(dlg, 1), "0");
+
+  ExpectPrimitive("");
+  Mouse(coarse, QEvent::MouseButtonRelease, thumb + QPoint(40, 0), Qt::NoButton);
+  EXPECT_FALSE(cursor->isVisible());
+  EXPECT_EQ(coarse->value(), dragged);
+  EXPECT_EQ(Value(dlg, 1).toStdString(), " " + std::to_string(dragged));
+  EXPECT_EQ(Messages().size(), ZeroDacReads().size() + 2);
+}
+
+TEST_F(DacsTest, PollingShowsTheReadingEveryTenthOfASecondUntilClosed) {
+  SelectChannel(2, 2);
+  ExpectZeroDacs();
+  frmDacs dlg;
+  dlg.show();
+  instrument->expect().reply(std::string("\x80\x00", 2));
+  auto* poll = Child<QCheckBox>(dlg, "chkPoll");
+  auto* timer = Child<QTimer>(dlg, "tmr");
+  EXPECT_FALSE(timer->isActive());
+  QTest::mouseClick(poll, Qt::LeftButton);
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), frmDacs::kPollIntervalMs);
+  auto* adc = Child<QLabel>(dlg, "lblAdc");
+  QTRY_COMPARE_WITH_TIMEOUT(adc->text(), QString("-10.0003 V  (-32768)"), 2000);
+
+  QTest::mouseClick(Child<QPushButton>(dlg, "cmdClose"), Qt::LeftButton);
+  EXPECT_FALSE(timer->isActive());
+  EXPECT_FALSE(poll->isChecked());
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(DacsTest, EscHidesTheDialog) {
+  SelectChannel(1, 0);
+  ExpectZeroDacs();
+  frmDacs dlg;
+  dlg.show();
+  QTest::keyClick(&dlg, Qt::Key_Escape);
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(Messages(), ZeroDacReads());
+}
+
+TEST_F(DacsTest, OnlyTheBarsFollowTheWidth) {
+  SelectChannel(2, 0, {kCapBalance});
+  ExpectZeroDacs();
+  frmDacs dlg;
+  dlg.show();
+  const QPoint valuePlace = Child<QLabel>(dlg, "lblValue0")->pos();
+  dlg.resize(900, dlg.height());
+  for (int row = 0; row < kDacRowCount; ++row) {
+    EXPECT_EQ(Bar(dlg, row)->width(), 900 - Bar(dlg, 0)->x() - 10) << row;
+  }
+  EXPECT_EQ(Child<QLabel>(dlg, "lblValue0")->pos(), valuePlace);
+  dlg.resize(Bar(dlg, 0)->x() - 20, dlg.height());
+  EXPECT_EQ(Bar(dlg, 0)->width(), 0);
+}
+
+TEST_F(DacsTest, AFailedReadStopsLoadingWithTheRemainingRowsAtZero) {
+  SelectChannel(2, 0, {kCapBalance});
+  ExpectPrimitive(WordReply(7));
+  ExpectPrimitive("");
+  ExpectRejected(WordReply(0));
+  box.clear();
+  const frmDacs dlg;
+  std::vector<std::string> expected = Primitives({"<0000083003", ">000008b0030007"});
+  expected.emplace_back("<000008300b");
+  EXPECT_EQ(Messages(), expected);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{kLibraryRejected, "Form_Load| 28000\t"}));
+  EXPECT_EQ(Value(dlg, 0), " 7");
+  for (int row = 1; row < kDacRowCount; ++row) {
+    EXPECT_EQ(Bar(dlg, row)->value(), 0);
+    EXPECT_EQ(Value(dlg, row), "0");
+  }
+}
+
+TEST_F(DacsTest, AfterARejectedWriteTheRowKeepsItsLastWrittenValueAndStaysUsable) {
+  SelectChannel(2, 0);
+  ExpectZeroDacs();
+  frmDacs dlg;
+  ExpectRejected();
+  QTest::keyClick(Bar(dlg, 0), Qt::Key_Right);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{kLibraryRejected}));
+  EXPECT_EQ(Value(dlg, 0), "0");
+  EXPECT_EQ(Bar(dlg, 0)->value(), 1);
+  ExpectPrimitive("");
+  QTest::keyClick(Bar(dlg, 0), Qt::Key_Right);
+  EXPECT_EQ(Value(dlg, 0), " 2");
+  EXPECT_EQ(Messages().back(), "<00000800");
+}
+
+TEST_F(DacsTest, AFailedPollReadingEndsThePolling) {
+  SelectChannel(2, 0);
+  ExpectZeroDacs();
+  frmDacs dlg;
+  dlg.show();
+  ExpectRejected(std::string("\x00\x01", 2));
+  auto* poll = Child<QCheckBox>(dlg, "chkPoll");
+  QTest::mouseClick(poll, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!poll->isChecked(), 2000);
+  EXPECT_FALSE(Child<QTimer>(dlg, "tmr")->isActive());
+  EXPECT_EQ(Shown(), (std::vector<std::string>{kCommandRejected}));
+  EXPECT_EQ(Messages().back(), "R1D1");
+  EXPECT_TRUE(dlg.isVisible());
+}
+
+}  // namespace
+}  // namespace panel::dialogs::test

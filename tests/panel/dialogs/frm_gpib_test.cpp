@@ -1,0 +1,109 @@
+// The GPIB configuration dialog: the pair it shows, OK changing the panel's link and the
+// library's address, Close and Esc changing nothing, and a library that cannot be loaded.
+#include "dialogs/frmGpib.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "dialog_fixture.h"
+#include "link/library_bindings.h"
+
+namespace panel::dialogs::test {
+namespace {
+
+class GpibTest : public DialogTest {
+ protected:
+  static QRadioButton* Card(const frmGpib& dlg, int index) {
+    return Child<QRadioButton>(dlg, QString("optId%1").arg(index).toLatin1().constData());
+  }
+  static QListWidget* Addresses(const frmGpib& dlg) { return Child<QListWidget>(dlg, "lstAddress"); }
+  static void Click(const frmGpib& dlg, const char* button) {
+    QTest::mouseClick(Child<QPushButton>(dlg, button), Qt::LeftButton);
+  }
+  static void ChooseAddress(const frmGpib& dlg, int address) {
+    QListWidget* list = Addresses(dlg);
+    QListWidgetItem* item = list->item(address);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+  }
+};
+
+TEST_F(GpibTest, ShowsThePresentCardAndAddress) {
+  gSys.Link.Gpib.ud = 2;
+  gSys.Link.Gpib.iAddr = 7;
+  const frmGpib dlg;
+  EXPECT_EQ(dlg.windowTitle(), "GPIB Configuration");
+  for (int card = 0; card < frmGpib::kCards; ++card) {
+    EXPECT_EQ(Card(dlg, card)->isChecked(), card == 2) << card;
+  }
+  QListWidget* list = Addresses(dlg);
+  ASSERT_EQ(list->count(), frmGpib::kAddresses);
+  EXPECT_EQ(list->item(0)->text(), " 0");
+  EXPECT_EQ(list->item(31)->text(), " 31");
+  EXPECT_EQ(list->currentRow(), 7);
+}
+
+TEST_F(GpibTest, OkPointsThePanelAndTheLibraryAtTheChosenPair) {
+  kxtest::ScopedInstrument moved(0, 12);
+  gSys.Link.Gpib.ud = 1;
+  frmGpib dlg;
+  dlg.show();
+  QTest::mouseClick(Card(dlg, 0), Qt::LeftButton);
+  ChooseAddress(dlg, 12);
+  Click(dlg, "cmdOK");
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(gSys.Link.Gpib.ud, 0);
+  EXPECT_EQ(gSys.Link.Gpib.iAddr, 12);
+  moved->expect().reply(ByteReply(0x81));
+  moved->expect().reply(WordReply(0));
+  std::int16_t mode = 0;
+  lib::kx81RdSysMode(kSlot, mode);
+  EXPECT_EQ(mode, -127);
+  EXPECT_EQ(moved->messages(), Primitives({"<00000865"}));
+}
+
+TEST_F(GpibTest, OkWithoutChangesHandsTheSamePairToTheLibraryAgain) {
+  frmGpib dlg;
+  dlg.show();
+  Click(dlg, "cmdOK");
+  EXPECT_EQ(gSys.Link.Gpib.ud, 0);
+  EXPECT_EQ(gSys.Link.Gpib.iAddr, 29);
+  ExpectPrimitive(ByteReply(1));
+  std::int16_t mode = 0;
+  lib::kx81RdSysMode(kSlot, mode);
+  EXPECT_EQ(mode, 1);
+}
+
+TEST_F(GpibTest, CloseAndEscChangeNothing) {
+  for (const bool esc : {false, true}) {
+    frmGpib dlg;
+    dlg.show();
+    QTest::mouseClick(Card(dlg, 2), Qt::LeftButton);
+    ChooseAddress(dlg, 5);
+    if (esc) {
+      QTest::keyClick(&dlg, Qt::Key_Escape);
+    } else {
+      Click(dlg, "cmdClose");
+    }
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(gSys.Link.Gpib.ud, 0);
+    EXPECT_EQ(gSys.Link.Gpib.iAddr, 29);
+  }
+}
+
+TEST_F(GpibTest, WhenTheLibraryCannotBeLoadedTheLinkKeepsTheNewPairAndTheDialogStaysOpen) {
+  frmGpib dlg;
+  dlg.show();
+  ChooseAddress(dlg, 4);
+  lib::UseLibraryFile("libkx81cal-missing.so");
+  Click(dlg, "cmdOK");
+  lib::UseLibraryFile(lib::kKx81CalFileName);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"cmdOK_Click| 48\t"}));
+  EXPECT_EQ(gSys.Link.Gpib.iAddr, 4);
+  EXPECT_TRUE(dlg.isVisible());
+}
+
+}  // namespace
+}  // namespace panel::dialogs::test

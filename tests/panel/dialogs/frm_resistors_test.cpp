@@ -1,0 +1,120 @@
+// The Resistors dialog on a scripted instrument: the table as the boxes show it, which rows
+// OK writes, the rows the amplifier has no resistor for, typing, Cancel and failures.
+#include "dialogs/frmResistors.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "dialog_fixture.h"
+
+namespace panel::dialogs::test {
+namespace {
+
+// Table 5 as the instrument sends it: R1 350, R2 0, S1 negative (not fitted), S2 12.5 and
+// a fifth entry the dialog does not show.
+const std::string kTable = "     350       0      -1    12.5      99";
+
+class ResistorsTest : public DialogTest {
+ protected:
+  static QLineEdit* Box(const frmResistors& dlg, int row) {
+    return Child<QLineEdit>(dlg, QString("txtResistor%1").arg(row).toLatin1().constData());
+  }
+  static void Ok(const frmResistors& dlg) { QTest::mouseClick(Child<QPushButton>(dlg, "cmdOK"), Qt::LeftButton); }
+  static void Clear(QLineEdit* box) {
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+  }
+};
+
+TEST_F(ResistorsTest, OkWithoutEditingWritesOnlyTheRowWhoseTableValueIsNegative) {
+  SelectChannel(1, 0, {kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2});
+  instrument->expect().reply(kTable);
+  frmResistors dlg;
+  dlg.show();
+  EXPECT_EQ(dlg.windowTitle(), "Resistors");
+  const std::array<const char*, 4> texts{" 350", " 0", "", " 12.5"};
+  for (int row = 0; row < frmResistors::kRows; ++row) {
+    EXPECT_EQ(Box(dlg, row)->text(), texts[static_cast<std::size_t>(row)]) << row;
+    EXPECT_TRUE(Box(dlg, row)->isEnabled()) << row;
+  }
+  Ok(dlg);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "C4S1 0"}));
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(ResistorsTest, RowsWithoutTheirOptionAreDisabledButStillWrittenWhenTheyDiffer) {
+  SelectChannel(2, 0, {kCapRcal1, kCapRcal2});
+  instrument->expect().reply(kTable);
+  frmResistors dlg;
+  EXPECT_TRUE(Box(dlg, 0)->isEnabled());
+  EXPECT_TRUE(Box(dlg, 1)->isEnabled());
+  EXPECT_FALSE(Box(dlg, 2)->isEnabled());
+  EXPECT_FALSE(Box(dlg, 3)->isEnabled());
+  Ok(dlg);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "C4S1 0"}));
+}
+
+TEST_F(ResistorsTest, ClearedAndRetypedBoxesAreWrittenAndOnlyDecimalKeysGetIn) {
+  SelectChannel(1, 0, {kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2});
+  instrument->expect().reply(kTable);
+  frmResistors dlg;
+  dlg.show();
+  Clear(Box(dlg, 0));
+  Clear(Box(dlg, 3));
+  QTest::keyClicks(Box(dlg, 3), "4x7.5.-e");
+  EXPECT_EQ(Box(dlg, 3)->text(), "47.5");
+  QTest::keyClicks(Box(dlg, 2), "1");
+  Ok(dlg);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "C4R1 0", "C4S1 1", "C4S2 47.5"}));
+}
+
+TEST_F(ResistorsTest, CancelAndEscWriteNothing) {
+  for (const bool esc : {false, true}) {
+    SelectChannel(1, 0, {kCapRcal1});
+    instrument->expect().reply(kTable);
+    frmResistors dlg;
+    dlg.show();
+    Clear(Box(dlg, 0));
+    if (esc) {
+      QTest::keyClick(&dlg, Qt::Key_Escape);
+    } else {
+      QTest::mouseClick(Child<QPushButton>(dlg, "cmdCancel"), Qt::LeftButton);
+    }
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  }
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "Q5 5"}));
+}
+
+TEST_F(ResistorsTest, AFailedWriteKeepsTheEarlierRowsWrittenAndTheDialogOpen) {
+  SelectChannel(1, 0, {kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2});
+  instrument->expect().reply(kTable);
+  frmResistors dlg;
+  dlg.show();
+  QTest::keyClicks(Box(dlg, 1), "5");
+  instrument->expect();
+  ExpectRejected();
+  Ok(dlg);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "C4R2 5", "C4S1 0"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{kCommandRejected, "cmdOK_Click| 28000\t"}));
+  EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST_F(ResistorsTest, AfterAFailedReadTheBoxesAreEmptyAndOkWritesOnlyWhatWasTyped) {
+  SelectChannel(1, 0, {kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2});
+  ExpectRejected(kTable);
+  frmResistors dlg;
+  dlg.show();
+  EXPECT_EQ(Shown(), (std::vector<std::string>{kCommandRejected}));
+  for (int row = 0; row < frmResistors::kRows; ++row) {
+    EXPECT_EQ(Box(dlg, row)->text(), "") << row;
+  }
+  QTest::keyClicks(Box(dlg, 2), "120");
+  Ok(dlg);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "C4S1 120"}));
+}
+
+}  // namespace
+}  // namespace panel::dialogs::test
