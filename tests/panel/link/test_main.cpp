@@ -1,6 +1,6 @@
-// Test entry of the panel's instrument layer: an offscreen Qt application for the tests that
-// process events or type into text boxes, and a guard box that fails any test showing a
-// message it did not ask to record.
+// Test entry of the panel's tests (target panel_test_main): an offscreen Qt application for
+// the tests that process events, click or type, and a guard box that fails any test showing
+// a message it did not ask to record.
 #include <gtest/gtest.h>
 
 #include <QApplication>
