@@ -41,7 +41,6 @@ class frmReadData : public QDialog {
   /// Pause between the blocks of a loop, in milliseconds.
   static constexpr std::int32_t kLoopPauseMs = 500;
 
- public slots:
   /// Close and Esc: ends a running loop after its pause, then hides the window.
   void reject() override;
 

@@ -14,7 +14,6 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 #include <set>
 
 #include "data/plot_area.h"
@@ -275,44 +274,6 @@ TEST_F(ReadDataWindow, ShowReadDataPlacesTheWindowOnTheRectangleModally) {
   EXPECT_EQ(Reads(), 1);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
-
-// Pictures of the window for a look by eye: set KX_SCREENSHOT_DIR to a folder and run this
-// test; it writes one PNG per converter and style. Skipped otherwise.
-class ReadDataScreenshots : public ReadDataWindow,
-                            public ::testing::WithParamInterface<std::int16_t> {};
-
-std::string SineReply(double centre, double amplitude) {
-  std::string reply;
-  for (int i = 0; i < kBlockSamples; ++i) {
-    const double wobble = ((i * 7919) % 13 - 6) * amplitude / 200.0;
-    const auto v = static_cast<std::uint16_t>(
-        static_cast<std::int16_t>(std::lround(centre + amplitude * std::sin(i / 8.0) + wobble)));
-    reply += static_cast<char>(v >> 8);
-    reply += static_cast<char>(v & 0xFF);
-  }
-  return reply;
-}
-
-TEST_P(ReadDataScreenshots, EachStyle) {
-  const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
-  const std::int16_t digType = GetParam();
-  SelectChannel(digType);
-  const bool sixteen = digType == k16BitDigType;
-  instrument->expect().reply(sixteen ? SineReply(-2000, 9000) : SineReply(200, 600));
-  frmReadData window;
-  window.resize(720, 520);
-  window.show();
-  for (int style = 0; style < 3; ++style) {
-    Click(window, QString("optPlotMode%1").arg(style).toUtf8().constData());
-    const QString file = QString("%1/read_data_%2_%3.png")
-                             .arg(dir, sixteen ? "16bit" : "12bit", QString::number(style));
-    EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Converters, ReadDataScreenshots,
-                         ::testing::Values(k12BitDigType, k16BitDigType));
 
 }  // namespace
 }  // namespace panel
