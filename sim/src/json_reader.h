@@ -25,7 +25,11 @@ class Field {
   /// Requires an object whose keys are all among `known`.
   void expectObject(const std::vector<std::string>& known) const;
   bool has(const char* key) const { return v_.is_object() && v_.contains(key); }
-  Field operator[](const char* key) const { return {v_.at(key), path_ + "." + key}; }
+  /// A member; its absence is an error of this field ("needs \"key\"").
+  Field operator[](const char* key) const {
+    if (!has(key)) fail(std::string("needs \"") + key + "\"");
+    return {v_.at(key), path_ + "." + key};
+  }
   /// Elements of an array field.
   std::vector<Field> elements() const;
 

@@ -71,7 +71,9 @@ Outcome ExecutePrimitive(Session& session, std::string_view message) {
   const auto h = ParseHeader(message);
   if (!h) return Status(kStatusInvalidCommand);
   const Primitive* p = FindPrimitive(h->opcode);
-  const int length = p ? p->replyLength : kDefaultReplyLength;
+  // A read gets a reply whatever happens, so the controller's read ends; a write opcode sent
+  // as a read gets the default length.
+  const int length = (p && p->replyLength > 0) ? p->replyLength : kDefaultReplyLength;
   const std::array<std::uint8_t, 8> none{};
   if (p && (h->read != (p->opcode < kWriteOpcodes) ||
             static_cast<int>(h->digits.size()) < p->minDigits ||

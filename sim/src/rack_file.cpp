@@ -62,7 +62,6 @@ RackFile ReadRack(const Field& top) {
   ReadIf(top, "poweredOn", rack.poweredOn, [](const Field& x) { return x.boolean(); });
   if (top.has("balanceMs")) rack.balanceTime = std::chrono::milliseconds(top["balanceMs"].integer(0, kMaxMs));
   if (top.has("autoZeroMs")) rack.autoZeroTime = std::chrono::milliseconds(top["autoZeroMs"].integer(0, kMaxMs));
-  if (!top.has("slots")) top.fail("needs \"slots\"");
   for (const Field& e : top["slots"].elements()) {
     SlotEntry entry = ReadSlot(e);
     auto& slot = rack.slots[static_cast<std::size_t>(entry.slot)];

@@ -159,7 +159,8 @@ void ReadSignal(const Field& f, SignalParams& p) {
 void ReadEeprom(const Field& f, Card& c) {
   if (!f.json().is_object()) f.fail("must be an object of address: byte");
   for (const auto& [key, value] : f.json().items()) {
-    const Field address(nlohmann::json(key), f.path() + "." + key);
+    const nlohmann::json keyText(key);  // Field keeps a reference: the text must outlive it
+    const Field address(keyText, f.path() + "." + key);
     const auto a = address.integer(0, kEepromSize - 1);
     c.eeprom[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(Field(value, address.path()).integer(0, 255));
   }
@@ -171,8 +172,6 @@ SlotEntry ReadSlot(const Field& f) {
   f.expectObject({"slot", "commandSet", "digitizer", "serial", "model", "firmware", "sysMode",
                   "sysMode2", "debugMode", "uncalMap", "options", "tables", "eeprom", "settings",
                   "signal", "faults"});
-  if (!f.has("slot")) f.fail("needs \"slot\"");
-  if (!f.has("commandSet")) f.fail("needs \"commandSet\"");
   SlotEntry e;
   e.slot = static_cast<int>(f["slot"].integer(0, kSlotCount - 1));
   const int cs = static_cast<int>(f["commandSet"].integer(0, 255));

@@ -1,0 +1,109 @@
+// Rack files: the example loads into the rack it describes; a bad file gives one message
+// that names the field at fault, and no instrument.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "bench.h"
+#include "sim/instrument_factory.h"
+#include "sim/rack_file.h"
+
+namespace {
+
+using simtest::Bench;
+
+TEST(RackFile, ExampleDescribesItsRack) {
+  std::string error;
+  const auto file = sim::LoadRackFile(SIM_EXAMPLE_RACK, &error);
+  ASSERT_TRUE(file) << error;
+  Bench bench(file->rack);
+  EXPECT_EQ(bench.rack.primaryAddress(), 29);
+  bench.setUp({"S 2"});
+  EXPECT_EQ(bench.send("G?").reply, " 100.000");
+  EXPECT_EQ(bench.send("X?").reply, "0.1000");
+  EXPECT_EQ(bench.send("C1D?").reply, "\x4B");
+  EXPECT_EQ(bench.send("Q52").reply.substr(0, 32), " 10.0000 100.000 1000.00 10000.0");
+  EXPECT_EQ(bench.amp(2).dacs, (std::array<int, 4>{12, 0, -3, 2100}));
+  EXPECT_EQ(bench.card(2).eeprom[0x601], 12);
+  bench.setUp({"S 8"});
+  EXPECT_EQ(bench.send("G?").reply, "*12.5000");
+  EXPECT_EQ(bench.send("C1E1").status, 0x60);
+  EXPECT_EQ(bench.card(20).commandSet, 7);
+  EXPECT_EQ(bench.send("Q0").reply, "KX8100") << "the file's reply fault";
+  bench.setUp({"S 5"});
+  EXPECT_EQ(bench.send("C1D?").reply, "\x19");
+  EXPECT_EQ(bench.send("I 1").status, 0x44) << "no current excitation on slot 5";
+}
+
+struct BadCase {
+  const char* text;
+  const char* message;
+};
+
+class BadFile : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadFile, NamesTheFieldAndGivesNoRack) {
+  std::string error;
+  EXPECT_FALSE(sim::ParseRackFile(GetParam().text, &error));
+  EXPECT_EQ(error, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, BadFile, ::testing::Values(
+    BadCase{"{", "rack: not valid JSON"},
+    BadCase{"[]", "rack: must be an object"},
+    BadCase{"{}", "rack: needs \"slots\""},
+    BadCase{R"({"slots": [], "adress": 3})", "rack.adress: unknown field"},
+    BadCase{R"({"slots": [], "address": 31})", "rack.address: must be within 0..30"},
+    BadCase{R"({"slots": [{"slot": 200, "commandSet": 1}]})", "rack.slots[0].slot: must be within 0..127"},
+    BadCase{R"({"slots": [{"commandSet": 1}]})", "rack.slots[0]: needs \"slot\""},
+    BadCase{R"({"slots": [{"slot": 1, "commandSet": 1}, {"slot": 1, "commandSet": 3}]})",
+            "rack.slots[1].slot: slot 1 is described twice"},
+    BadCase{R"({"slots": [{"slot": 1, "commandSet": 1, "serial": "123456789"}]})",
+            "rack.slots[0].serial: must have at most 8 characters"},
+    BadCase{R"({"slots": [{"slot": 1, "commandSet": 1, "options": ["balance", "turbo"]}]})",
+            "rack.slots[0].options[1]: unknown option \"turbo\""},
+    BadCase{R"({"slots": [{"slot": 1, "commandSet": 1, "tables": {"gain": [1, 10, 5]}}]})",
+            "rack.slots[0].tables.gain[2]: table entries must ascend"},
+    BadCase{R"({"slots": [{"slot": 1, "commandSet": 1, "tables": {"filter": [1,2,3,4,5,6,7,8,9]}}]})",
+            "rack.slots[0].tables.filter: must hold 1..8 entries"},
+    BadCase{R"({"slots": [{"slot": 1, "commandSet": 1, "settings": {"gain": 3}}]})",
+            "rack.slots[0].settings.gain: must be an entry of its table"},
+    BadCase{R"({"slots": [{"slot": 1, "commandSet": 1, "settings": {"input": "XX"}}]})",
+            "rack.slots[0].settings.input: must be one of the input codes TR, VC, R1, R2, S1, S2, MV, MI, MX"},
+    BadCase{R"({"slots": [{"slot": 1, "commandSet": 2, "options": ["gainTable"], "settings": {"balance": true}}]})",
+            "rack.slots[0].settings.balance: the card lacks this option"},
+    BadCase{R"({"slots": [{"slot": 1, "commandSet": 1, "settings": {"dacs": {"balance": -1}}}]})",
+            "rack.slots[0].settings.dacs.balance: must be within 0..4095"},
+    BadCase{R"({"slots": [{"slot": 1, "commandSet": 3, "settings": {}}]})",
+            "rack.slots[0].settings: only amplifier cards (command sets 0, 1, 2, 5) have it"},
+    BadCase{R"({"slots": [{"slot": 1, "commandSet": 1, "eeprom": {"0x900": 1}}]})",
+            "rack.slots[0].eeprom.0x900: must be within 0..2047"},
+    BadCase{R"({"slots": [{"slot": 1, "commandSet": 1, "eeprom": {"0x10": "z"}}]})",
+            "rack.slots[0].eeprom.0x10: must be an integer"},
+    BadCase{R"({"slots": [], "faults": {"replies": [{"pattern": "Q0", "kind": "late"}]}})",
+            "rack.faults.replies[0].kind: must be \"short\" or \"garbled\""},
+    BadCase{R"({"slots": [], "faults": {"commandStatus": [{"opcode": 148}]}})",
+            "rack.faults.commandStatus[0]: needs \"word\""}));
+
+TEST(InstrumentFactory, BuiltInRackFileRackOrOneMessage) {
+  std::string error;
+  auto builtIn = sim::MakeInstrument("", &error);
+  ASSERT_TRUE(builtIn.device);
+  EXPECT_EQ(builtIn.device->primaryAddress(), 29);
+  EXPECT_FALSE(builtIn.boardNotCic);
+
+  const std::string path = ::testing::TempDir() + "sim_rack_cic.json";
+  std::ofstream(path) << R"({"board": 2, "boardNotControllerInCharge": true, "address": 5,
+                             "slots": [{"slot": 0, "commandSet": 3}]})";
+  auto fromFile = sim::MakeInstrument(path, &error);
+  ASSERT_TRUE(fromFile.device) << error;
+  EXPECT_EQ(fromFile.board, 2);
+  EXPECT_TRUE(fromFile.boardNotCic);
+  EXPECT_EQ(fromFile.device->primaryAddress(), 5);
+
+  auto missing = sim::MakeInstrument("/nonexistent/rack.json", &error);
+  EXPECT_FALSE(missing.device);
+  EXPECT_EQ(error, "rack file /nonexistent/rack.json: cannot be read");
+}
+
+}  // namespace
