@@ -1,7 +1,7 @@
 /* kx81_identify: prints the 8100 system's identification and, for one channel, its serial
  * number, digitizer type, command set and the first calibration EEPROM bytes.
  *
- *   kx81_identify [channel [board address]]     (defaults: channel 0, board 0, address 29)
+ *   kx81_identify [channel [board address]]     (defaults: channel 1, board 0, address 29)
  *
  * Exits 0 when every call succeeded, 1 otherwise. */
 #include <stdio.h>
@@ -17,7 +17,7 @@ static int Check(const char *what, int32_t lRet) {
 }
 
 int main(int argc, char **argv) {
-  const int16_t channel = (int16_t)(argc > 1 ? atoi(argv[1]) : 0);
+  const int16_t channel = (int16_t)(argc > 1 ? atoi(argv[1]) : 1);
   const int16_t board = (int16_t)(argc > 3 ? atoi(argv[2]) : 0);
   const int16_t address = (int16_t)(argc > 3 ? atoi(argv[3]) : 29);
   char sysId[13] = "", serial[9] = "";

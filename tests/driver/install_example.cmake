@@ -1,6 +1,6 @@
 # Installs the build tree into a fresh prefix, checks where the pieces land, builds the example
 # program against the installed package (CMake and pkg-config) and runs it on the simulated
-# rack. Arguments: -DBUILD_DIR, -DSOURCE_DIR, -DWORK_DIR.
+# rack. Arguments: -DBUILD_DIR, -DSOURCE_DIR, -DWORK_DIR, -DLIBDIR (lib directory name).
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
@@ -13,13 +13,12 @@ set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-include(GNUInstallDirs)
-foreach(f ${CMAKE_INSTALL_LIBDIR}/libkx81cal.so.1.0.0 ${CMAKE_INSTALL_LIBDIR}/libkx81cal.so.1
-          ${CMAKE_INSTALL_LIBDIR}/libkx81cal.so ${CMAKE_INSTALL_LIBDIR}/libgpibdrv.so
+foreach(f ${LIBDIR}/libkx81cal.so.1.0.0 ${LIBDIR}/libkx81cal.so.1
+          ${LIBDIR}/libkx81cal.so ${LIBDIR}/libgpibdrv.so
           include/kx81cal.h include/kx81cal_names.h
-          ${CMAKE_INSTALL_LIBDIR}/cmake/KX81CAL/KX81CALConfig.cmake
-          ${CMAKE_INSTALL_LIBDIR}/cmake/KX81CAL/KX81CALConfigVersion.cmake
-          ${CMAKE_INSTALL_LIBDIR}/pkgconfig/kx81cal.pc)
+          ${LIBDIR}/cmake/KX81CAL/KX81CALConfig.cmake
+          ${LIBDIR}/cmake/KX81CAL/KX81CALConfigVersion.cmake
+          ${LIBDIR}/pkgconfig/kx81cal.pc)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
@@ -33,12 +32,12 @@ message(STATUS "find_package build:\n${last_output}")
 
 # pkg-config
 find_program(PKG_CONFIG pkg-config REQUIRED)
-set(ENV{PKG_CONFIG_PATH} ${prefix}/${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
 run(${PKG_CONFIG} --cflags --libs kx81cal)
 string(STRIP "${last_output}" flags)
 separate_arguments(flags UNIX_COMMAND "${flags}")
 run(cc -o ${WORK_DIR}/kx81_identify_pc ${SOURCE_DIR}/examples/kx81_identify.c ${flags}
-    -Wl,-rpath,${prefix}/${CMAKE_INSTALL_LIBDIR})
+    -Wl,-rpath,${prefix}/${LIBDIR})
 run(${WORK_DIR}/kx81_identify_pc)
 message(STATUS "pkg-config build:\n${last_output}")
 file(REMOVE_RECURSE ${WORK_DIR})

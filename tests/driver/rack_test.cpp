@@ -1,0 +1,151 @@
+// End to end: the library through the real board driver against the simulated 8100 rack
+// (the built-in default rack at address 29 on board 0).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "gpib.h"
+#include "gpibdrv/sim_bus.h"
+#include "kx81cal.h"
+#include "sim/instrument_factory.h"
+
+namespace {
+
+constexpr std::int16_t kFullAmp = 1;    // every option, command set 1, 12-bit digitizer
+constexpr std::int16_t kExtAmp = 3;     // command set 2, 16-bit
+constexpr std::int16_t kEmptySlot = 2;
+constexpr std::int16_t kDigitalIo = 9;  // not an amplifier
+constexpr std::int16_t kFreeEeprom = 0x700;  // past the option bytes and trim records
+
+class Rack : public ::testing::Test {
+ protected:
+  Rack() {
+    std::string error;
+    sim::SimSetup setup = sim::MakeInstrument("", &error);
+    EXPECT_TRUE(setup.device) << error;
+    gpibdrv::simbus::Reset();
+    gpibdrv::simbus::InstallDevice(setup.board, setup.device);
+    kx81::State() = kx81::LibraryState{};
+    kx81SetAddress(static_cast<std::int16_t>(setup.board), 29);
+  }
+  ~Rack() override { gpibdrv::simbus::Reset(); }
+};
+
+TEST_F(Rack, Identity) {
+  char id[13] = {}, serial[9] = {}, fw[9] = {};
+  ASSERT_EQ(kx81RdSysId(id), 0);
+  EXPECT_STREQ(id, "KX8100 V3.02");
+  ASSERT_EQ(kx81SelectChannel(kFullAmp), 0);
+  ASSERT_EQ(kx81RdSerialNumber(serial), 0);
+  EXPECT_STREQ(serial, "K1300417");
+  ASSERT_EQ(kx81RdFwRev(kFullAmp, fw), 0);
+  EXPECT_STREQ(fw, "V2.14   ");
+  std::int16_t cs = -9, dig = -9;
+  ASSERT_EQ(kx81RdCommandSet(kExtAmp, &cs), 0);
+  ASSERT_EQ(kx81RdDigType(kExtAmp, &dig), 0);
+  EXPECT_EQ(cs, 2);
+  EXPECT_EQ(dig, 2);
+  std::int16_t config[16];
+  EXPECT_EQ(kx81RdSysConfig(config), 0);
+}
+
+TEST_F(Rack, PrimitivesAndTheirFailureClasses) {
+  EXPECT_EQ(kx81SelGainByCode(kFullAmp, 2), 0);
+  EXPECT_EQ(kx81DoTestAzro(kFullAmp), 0);
+  std::int16_t bits = 0;
+  EXPECT_EQ(kx81RdAdcBits(kExtAmp, &bits), 0);
+  EXPECT_GT(bits, 0);
+  // An empty slot: the instrument rejects the parameter in its status byte.
+  EXPECT_EQ(kx81SelGainByCode(kEmptySlot, 2), 0x00040040);
+  // An amplifier primitive on a digital i/o card: the card's command-status word says no.
+  EXPECT_EQ(kx81SelGainByCode(kDigitalIo, 2), 64);
+  // A gain code outside the table: also the command-status word.
+  EXPECT_EQ(kx81SelGainByCode(kFullAmp, 0xff), 64);
+}
+
+TEST_F(Rack, DacWriteAndReadBack) {
+  constexpr std::int16_t kFine = 3, kCoarse = 11;
+  ASSERT_EQ(kx81WrDac(kFullAmp, kFine, 1234), 0);
+  std::int16_t value = 0;
+  ASSERT_EQ(kx81RdDac(kFullAmp, kFine, &value), 0);
+  EXPECT_EQ(value, 1234);
+  // This command set has no coarse DAC: 64 and the out-parameter stays.
+  value = 77;
+  EXPECT_EQ(kx81RdDac(kFullAmp, kCoarse, &value), 64);
+  EXPECT_EQ(value, 77);
+}
+
+TEST_F(Rack, ModeWordsRoundTrip) {
+  std::int16_t mode = 0;
+  ASSERT_EQ(kx81SelSysMode(kFullAmp, 0xff), 0);
+  ASSERT_EQ(kx81RdSysMode(kFullAmp, &mode), 0);
+  EXPECT_EQ(mode, static_cast<std::int8_t>(0xfb));  // 0x04 cleared, 0x02 set, sign-extended
+  ASSERT_EQ(kx81SelDebugMode(kFullAmp, 0x21), 0);
+  ASSERT_EQ(kx81RdDebugMode(kFullAmp, &mode), 0);
+  EXPECT_EQ(mode, 0x21);
+  ASSERT_EQ(kx81SelSysMode2(kFullAmp, 0x42), 0);
+  ASSERT_EQ(kx81RdSysMode2(kFullAmp, &mode), 0);
+  EXPECT_EQ(mode, 0x42);
+}
+
+TEST_F(Rack, AsciiSetUpOfTheSelectedChannel) {
+  ASSERT_EQ(kx81SelectChannel(kFullAmp), 0);
+  EXPECT_EQ(kx81SelectOpModes(KX81_MODE_EXCITATION | KX81_MODE_BALANCE), 0);
+  EXPECT_EQ(kx81SetCalMode(6), 0);
+  EXPECT_EQ(kx81SetCalMode(0), 0);
+  EXPECT_EQ(kx81SetGain(100.0f, 0), 0);
+  EXPECT_EQ(kx81SetFilter(1000), 0);
+  std::int16_t samples[128];
+  EXPECT_EQ(kx81RdData(samples, 128), 0);
+  EXPECT_EQ(kx81RdData(samples, 1), 0);
+}
+
+TEST_F(Rack, EepromElementsTravelMostSignificantByteFirst) {
+  ASSERT_EQ(kx81WrEeByte(kFullAmp, kFreeEeprom, 0xc8), 0);
+  std::uint16_t n = 0;
+  ASSERT_EQ(kx81RdEeByte(kFullAmp, kFreeEeprom, &n), 0);
+  EXPECT_EQ(n, 0xffc8);
+  // The word write sends 0x1234 high byte first; the word read takes byte 4 as the low byte.
+  ASSERT_EQ(kx81WrEeWord(kFullAmp, kFreeEeprom, 0x1234), 0);
+  ASSERT_EQ(kx81RdEeWord(kFullAmp, kFreeEeprom, &n), 0);
+  EXPECT_EQ(n, 0x3412);
+  ASSERT_EQ(kx81WrEeDWord(kFullAmp, kFreeEeprom, 0x01020304u), 0);
+  std::uint32_t d = 0;
+  ASSERT_EQ(kx81RdEeDWord(kFullAmp, kFreeEeprom, &d), 0);
+  EXPECT_EQ(d, 0x04030201u);
+  unsigned char bytes[4] = {};
+  ASSERT_EQ(kx81RdEeBlock(kFullAmp, kFreeEeprom, bytes, "4b"), 0);
+  EXPECT_EQ(std::memcmp(bytes, "\x01\x02\x03\x04", 4), 0);
+}
+
+TEST_F(Rack, EepromBlockRoundTripWithChecksums) {
+  unsigned char record[16] = {};
+  record[0] = 0x5a;
+  const std::uint16_t i = 0xbeef;
+  const std::uint32_t l = 0x12345678u;
+  const float f = -3.25f;
+  std::memcpy(record + 1, &i, 2);
+  std::memcpy(record + 3, &l, 4);
+  std::memcpy(record + 8, &f, 4);
+  const char* format = " b i l C f 2c";
+  ASSERT_EQ(kx81WrEeBlock(kFullAmp, kFreeEeprom, record, format), 0);
+  unsigned sum = 0;
+  for (int k = 0; k < 8; ++k) sum += record[k];
+  EXPECT_EQ(sum % 256, 0u);
+  sum = 0;
+  for (int k = 8; k < 13; ++k) sum += record[k];
+  EXPECT_EQ(sum % 256, 0u);
+  EXPECT_EQ(record[13], 0);
+  unsigned char back[16] = {};
+  ASSERT_EQ(kx81RdEeBlock(kFullAmp, kFreeEeprom, back, format), 0);
+  EXPECT_EQ(std::memcmp(back, record, 14), 0);
+  // Past the end of the EEPROM the card refuses only in its command-status word, which the
+  // EEPROM transfers do not read: the block reports success, the status read tells.
+  EXPECT_EQ(kx81WrEeBlock(kFullAmp, 0x7ff, record, "i"), 0);
+  std::int16_t word = 0;
+  ASSERT_EQ(kx81RdCmdStatus(kFullAmp, &word), 0);
+  EXPECT_NE(word, 0);
+}
+
+}  // namespace
