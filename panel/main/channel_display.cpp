@@ -1,0 +1,209 @@
+// Showing the selected channel: its identity labels and, for an amplifier, every setting in
+// the channel controls, each enabled only where the amplifier has the option. The controls'
+// own handlers fire as the display changes them; gSys.bBusy keeps them quiet.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include "link/commands.h"
+#include "link/errors.h"
+#include "link/number_text.h"
+#include "link/reports.h"
+#include "main/display_text.h"
+#include "main/frm_panel81.h"
+#include "main/list_click.h"
+#include "main/spin_button.h"
+
+namespace panel {
+
+namespace {
+
+QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+// A failed channel select has been shown by the command layer. The instrument then still
+// addresses the previous channel, so the channel's controls (and "Read data") are disabled
+// rather than left to act on the wrong one; selecting a channel again retries and, when the
+// select goes through, gives "Read data" back.
+void frmPanel81::lstChannel_Click() {
+  gSys.bBusy = true;
+  gSys.iCurChannel = static_cast<std::int16_t>(SelectedLine(*lstChannel));
+  if (gSys.iCurChannel < 0 || static_cast<std::size_t>(gSys.iCurChannel) >= aChannel.size()) {
+    gSys.iCurChannel = -1;
+    EnableControls(false);
+    return;
+  }
+  const ChannelInfo& ch = aChannel[static_cast<std::size_t>(gSys.iCurChannel)];
+  try {
+    DisplayChannelInfo(ch);
+    if (IsAmplifier(ch.iCommandSet)) {
+      DisplayAmp(AmpOfChannel(ch));
+    } else {
+      DisableAmp();
+    }
+    kx81SetChannel(gSys.Link, ch.iSlot);
+    if (bSelectFailed_) {
+      chkData->setEnabled(true);
+      bSelectFailed_ = false;
+    }
+    UpdateChkData();
+  } catch (...) {
+    if (CurrentErrorNumber() == kErrAlreadyShown) {
+      EnableControls(false);
+      bSelectFailed_ = true;
+    } else {
+      ReportRuntimeError("lstChannel_Click", "");
+    }
+  }
+  gSys.bBusy = false;
+}
+
+void frmPanel81::DisplayChannelInfo(const ChannelInfo& ch) {
+  lblSerialNumber->setText(Text(SerialNumberCaption(ch.sSerialNumber)));
+  lblModelNumber->setText(Text(ModelNumberCaption(ch.sModelNumber)));
+  lblCommandSet->setText(Text(CommandSetCaption(ch.iCommandSet)));
+  lblDig->setText(Text(DigTypeCaption(ch.iDigType)));
+}
+
+void frmPanel81::DisplayAmp(AmpInfo& amp) {
+  try {
+    ShowAmpControls(amp);
+  } catch (...) {
+    ReportRuntimeError("DisplayAmp", "");
+  }
+}
+
+void frmPanel81::ShowAmpControls(AmpInfo& amp) {
+  const bool gain = amp.Gain.bInstalled != 0;
+  if (gain) {
+    DisplayAmpParam(amp.Gain, *lstGain);
+    txtGain->setText(Text(ValueText(amp.Gain.fValue)));
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{lstGain, txtGain, spnGain}) w->setEnabled(gain);
+  if (amp.Filter.bInstalled != 0) DisplayAmpParam(amp.Filter, *lstFilter);
+  lstFilter->setEnabled(amp.Filter.bInstalled != 0);
+
+  optExcMode[0]->setEnabled(amp.ExcV.bInstalled != 0);
+  optExcMode[1]->setEnabled(amp.ExcI.bInstalled != 0);
+  optExcMode[2]->setEnabled(true);
+  if (amp.iExcMode < 0 || static_cast<std::size_t>(amp.iExcMode) >= optExcMode.size()) {
+    RaiseError(kErrSubscriptOutOfRange);
+  }
+  optExcMode[static_cast<std::size_t>(amp.iExcMode)]->setChecked(true);
+  if (amp.iExcMode == kExcOff) {
+    lstExc->clear();
+    lstExc->setEnabled(false);
+  } else {
+    DisplayAmpParam(amp.iExcMode == kExcVoltage ? amp.ExcV : amp.ExcI, *lstExc);
+    lstExc->setEnabled(true);
+  }
+
+  chkRemoteSense->setChecked((amp.iOpMode & kOpRemoteSense) != 0);
+  chkRemoteSense->setEnabled(amp.aCaps[kCapRemoteSense]);
+  chkZcal->setChecked((amp.iOpMode & kOpZcal) != 0);
+  chkZcal->setEnabled(amp.aCaps[kCapZcal]);
+  lstInput->setEnabled(true);
+  DisplayInputMode(amp, *lstInput);
+  DisplayAzroMode(amp, *clbAzro);
+  chkBalance->setChecked((amp.iOpMode & kOpBalance) != 0);
+  chkBalance->setEnabled(amp.aCaps[kCapBalance]);
+}
+
+void frmPanel81::DisplayAmpParam(ParamTable& tbl, QListWidget& lst) {
+  int i = 0;
+  try {
+    bool rebuild = lst.count() != tbl.iLast + 1;
+    for (i = 0; !rebuild && i <= tbl.iLast; ++i) {
+      rebuild = LineText(lst, i) != Text(ValueText(tbl.aValues.at(static_cast<std::size_t>(i))));
+    }
+    if (rebuild) {
+      lst.clear();
+      for (i = 0; i <= tbl.iLast; ++i) {
+        lst.addItem(Text(ValueText(tbl.aValues.at(static_cast<std::size_t>(i)))));
+      }
+    }
+    SelectLine(lst, tbl.iCurIndex);
+  } catch (...) {
+    ReportRuntimeError("DisplayAmpParam",
+                       "i=" + SignedIntText(i) + ", ListCount=" + SignedIntText(lst.count()));
+  }
+}
+
+void frmPanel81::DisplayInputMode(AmpInfo& amp, QListWidget& lst) {
+  try {
+    bool rebuild = false;
+    const int last = lst.count() - 1;
+    int k = 0;
+    for (int i = 0; i < AmpInfo::kModeListSize; ++i) {
+      const std::int16_t mode = amp.aModeList[static_cast<std::size_t>(i)];
+      if (mode == kNoMode) continue;
+      if (i > last || LineText(lst, i) != Text(InputModeText(mode))) {
+        rebuild = true;
+        break;
+      }
+      k = i;
+    }
+    if (k != last) rebuild = true;
+    if (rebuild) {
+      lst.clear();
+      for (std::int16_t mode : amp.aModeList) {
+        if (mode != kNoMode) lst.addItem(Text(InputModeText(mode)));
+      }
+    }
+    for (int i = 0; i < AmpInfo::kModeListSize; ++i) {
+      if (amp.aModeList[static_cast<std::size_t>(i)] == amp.iInputMode) SelectLine(lst, i);
+    }
+  } catch (...) {
+    ReportRuntimeError("DisplayInputMode", "");
+  }
+}
+
+void frmPanel81::DisplayAzroMode(AmpInfo& amp, QComboBox& clb) {
+  int i = 0;
+  try {
+    clb.clear();
+    for (i = 0; i < AmpInfo::kAzroListSize; ++i) {
+      const std::int16_t mode = amp.aAzroList[static_cast<std::size_t>(i)];
+      if (mode != kNoMode) clb.addItem(Text(AzroModeText(mode)));
+    }
+    // A drop-down list starts without a selection, as the mode may be none of those offered.
+    clb.setCurrentIndex(-1);
+    clb.setEnabled(clb.count() > 0);
+    for (i = 0; i < AmpInfo::kAzroListSize && clb.count() > 0; ++i) {
+      if (amp.aAzroList[static_cast<std::size_t>(i)] == amp.iAzroMode) clb.setCurrentIndex(i);
+    }
+  } catch (...) {
+    ReportRuntimeError("DisplayAzroMode",
+                       "i=" + SignedIntText(i) + ", ListCount=" + SignedIntText(clb.count()));
+  }
+}
+
+std::array<QWidget*, 13> frmPanel81::AmpControls() const {
+  return {lstGain,       txtGain,       spnGain,       clbAzro,        chkBalance,
+          lstFilter,     lstExc,        optExcMode[0], optExcMode[1],  optExcMode[2],
+          chkRemoteSense, lstInput,     chkZcal};
+}
+
+void frmPanel81::EnableControls(bool bEnable) {
+  for (QWidget* w : AmpControls()) w->setEnabled(bEnable);
+  chkData->setEnabled(bEnable);
+}
+
+void frmPanel81::DisableAmp() {
+  for (QWidget* w : AmpControls()) w->setEnabled(false);
+}
+
+void frmPanel81::DisableAmpMenu() {
+  for (QAction* a : {mnuAmpAutozero, mnuAmpBalance, mnuAmpResistors, mnuAmpAttenuator,
+                     mnuAmpDacs, mnuAmpDigitize}) {
+    a->setEnabled(false);
+  }
+}
+
+}  // namespace panel

@@ -1,0 +1,266 @@
+// The channel controls' handlers: each sends one command for the selected amplifier, keeps
+// the panel's copy of it and, for most, takes a fresh reading into the "Read data" caption.
+// A failure arrives as error 28000 after the command layer has shown it; what each handler
+// does then is in its catch block. The gain's spin button and text are in gain_entry.cpp.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+#include "link/commands.h"
+#include "link/errors.h"
+#include "link/message_box.h"
+#include "link/number_text.h"
+#include "link/reports.h"
+#include "main/display_text.h"
+#include "main/frm_panel81.h"
+#include "main/handler_support.h"
+#include "dialogs/handler_trap.h"
+#include "main/list_click.h"
+
+namespace panel {
+
+namespace {
+
+/// Operating-mode switches of kx81SetOpMode2.
+constexpr std::int16_t kSwitchBalance = 1;
+constexpr std::int16_t kSwitchZcal = 2;
+constexpr std::int16_t kSwitchExcitation = 3;
+constexpr std::int16_t kSwitchRemoteSense = 5;
+
+std::int16_t BoxValue(const QCheckBox& box) { return box.isChecked() ? 1 : 0; }
+
+void SetBit(std::int16_t& bits, std::int16_t mask, bool on) {
+  bits = static_cast<std::int16_t>(on ? (bits | mask) : (bits & ~mask));
+}
+
+/// The second box of the gain and filter lists, unless only the auto-zero bit was set.
+void OtherKxError(std::string_view list) {
+  if (!AutoZeroStatusOnly()) ShowMessage("Other KX error in " + std::string(list));
+}
+
+template <std::size_t N>
+std::int16_t EntryAt(const std::array<std::int16_t, N>& list, int line) {
+  if (line < 0 || static_cast<std::size_t>(line) >= N) RaiseError(kErrSubscriptOutOfRange);
+  return list[static_cast<std::size_t>(line)];
+}
+
+/// Selects the line whose entry equals code (none when no entry does), quietly.
+template <std::size_t N>
+void SelectEntry(QListWidget& lst, const std::array<std::int16_t, N>& list, std::int16_t code) {
+  int line = -1;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (list[i] == code) line = static_cast<int>(i);
+  }
+  BusyScope busy;
+  SelectLine(lst, line);
+}
+
+}  // namespace
+
+void frmPanel81::lstGain_Click() {
+  if (gSys.bBusy) return;
+  try {
+    ParamTable& gain = SelectedAmp().Gain;
+    gain.iCurIndex = static_cast<std::int16_t>(SelectedLine(*lstGain));
+    if (gain.iCurIndex != -1) gain.fValue = TableValue(gain, gain.iCurIndex);
+    txtGain->setText(QString::fromStdString(ValueText(gain.fValue)));
+    kx81SetGain(gSys.Link, gain.fValue, kFalse);
+    UpdateChkData();
+  } catch (...) {
+    if (CurrentErrorNumber() == kErrAlreadyShown) {
+      OtherKxError("lstGain");
+    } else {
+      ReportRuntimeError("lstGain_Click", "");
+    }
+  }
+}
+
+void frmPanel81::lstFilter_Click() {
+  if (gSys.bBusy) return;
+  try {
+    ParamTable& filter = SelectedAmp().Filter;
+    filter.iCurIndex = static_cast<std::int16_t>(SelectedLine(*lstFilter));
+    filter.fValue = TableValue(filter, filter.iCurIndex);
+    kx81SetFilter(gSys.Link, filter.fValue);
+    UpdateChkData();
+  } catch (...) {
+    if (CurrentErrorNumber() == kErrAlreadyShown) {
+      OtherKxError("lstFilter");
+    } else {
+      ReportRuntimeError("lstFilter_Click", "");
+    }
+  }
+}
+
+void frmPanel81::lstExc_Click() {
+  if (gSys.bBusy) return;
+  try {
+    AmpInfo& amp = SelectedAmp();
+    if (amp.iExcMode == kExcOff) return;
+    const bool voltage = amp.iExcMode == kExcVoltage;
+    ParamTable& exc = voltage ? amp.ExcV : amp.ExcI;
+    exc.iCurIndex = static_cast<std::int16_t>(SelectedLine(*lstExc));
+    exc.fValue = TableValue(exc, exc.iCurIndex);
+    if (voltage) {
+      kx81SetExcV(gSys.Link, exc.fValue);
+    } else {
+      kx81SetExcI(gSys.Link, exc.fValue);
+    }
+  } catch (...) {
+    dialogs::ReportUnlessShown("lstExc_Click");
+  }
+}
+
+void frmPanel81::lstInput_Click() {
+  if (gSys.bBusy) return;
+  try {
+    AmpInfo& amp = SelectedAmp();
+    amp.iInputMode = EntryAt(amp.aModeList, SelectedLine(*lstInput));
+    kx81SetInputMode(gSys.Link, amp.iInputMode);
+    UpdateChkData();
+  } catch (...) {
+    if (CurrentErrorNumber() != kErrAlreadyShown) {
+      ReportRuntimeError("lstInput_Click", "");
+    } else if (!AutoZeroStatusOnly()) {
+      RereadInputMode();
+    }
+  }
+}
+
+// After a refused mode change the list shows what the instrument really has. A failure of
+// that query has been shown too and leaves the list as it is.
+void frmPanel81::RereadInputMode() {
+  try {
+    AmpInfo& amp = SelectedAmp();
+    kx81GetInputMode(gSys.Link, amp.iInputMode);
+    SelectEntry(*lstInput, amp.aModeList, amp.iInputMode);
+  } catch (...) {
+    dialogs::ReportUnlessShown("lstInput_Click");
+  }
+}
+
+void frmPanel81::clbAzro_Click() {
+  if (gSys.bBusy) return;
+  try {
+    AmpInfo& amp = SelectedAmp();
+    const std::int16_t m = EntryAt(amp.aAzroList, clbAzro->currentIndex());
+    try {
+      kx81SetAzroMode(gSys.Link, m);
+    } catch (...) {
+      // A set auto-zero error bit alone is the instrument's answer to a mode it did take.
+      if (CurrentErrorNumber() != kErrAlreadyShown || !AutoZeroStatusOnly()) throw;
+    }
+    amp.iAzroMode = m;
+    SetBit(amp.iOpMode, kOpAzroEnabled | kOpExtAzro, false);
+    if (m == kAzroInternal) SetBit(amp.iOpMode, kOpAzroEnabled, true);
+    if (m == kAzroExternal) SetBit(amp.iOpMode, kOpAzroEnabled | kOpExtAzro, true);
+  } catch (...) {
+    if (CurrentErrorNumber() != kErrAlreadyShown) {
+      ReportRuntimeError("clbAzro_Click", "");
+      return;
+    }
+    const AmpInfo* amp = CurrentAmp();
+    if (amp == nullptr) return;
+    BusyScope busy;
+    clbAzro->setCurrentIndex(-1);
+    for (std::size_t i = 0; i < amp->aAzroList.size(); ++i) {
+      if (amp->aAzroList[i] == amp->iAzroMode) clbAzro->setCurrentIndex(static_cast<int>(i));
+    }
+  }
+}
+
+void frmPanel81::chkBalance_Click() {
+  if (gSys.bBusy) return;
+  try {
+    AmpInfo& amp = SelectedAmp();
+    kx81SetOpMode2(gSys.Link, kSwitchBalance, BoxValue(*chkBalance));
+    SetBit(amp.iOpMode, kOpBalance, chkBalance->isChecked());
+  } catch (...) {
+    dialogs::ReportUnlessShown("chkBalance_Click");
+  }
+}
+
+void frmPanel81::chkRemoteSense_Click() {
+  if (gSys.bBusy) return;
+  try {
+    AmpInfo& amp = SelectedAmp();
+    SetBit(amp.iOpMode, kOpRemoteSense, chkRemoteSense->isChecked());
+    kx81SetOpMode2(gSys.Link, kSwitchRemoteSense, BoxValue(*chkRemoteSense));
+  } catch (...) {
+    dialogs::ReportUnlessShown("chkRemoteSense_Click");
+  }
+}
+
+void frmPanel81::chkZcal_Click() {
+  if (gSys.bBusy) return;
+  try {
+    AmpInfo& amp = SelectedAmp();
+    SetBit(amp.iOpMode, kOpZcal, chkZcal->isChecked());
+    kx81SetOpMode2(gSys.Link, kSwitchZcal, BoxValue(*chkZcal));
+    UpdateChkData();
+  } catch (...) {
+    dialogs::ReportUnlessShown("chkZcal_Click");
+  }
+}
+
+// Voltage or Current switches the excitation on and shows the matching table; the value
+// itself goes out when a line of the list is chosen. A refused switch has been shown; the
+// panel's copy and the display keep the operator's choice, as for the check boxes.
+void frmPanel81::optExcMode_Click(int Index) {
+  if (gSys.bBusy) return;
+  try {
+    AmpInfo& amp = SelectedAmp();
+    amp.iExcMode = static_cast<std::int16_t>(Index);
+    const bool on = Index != kExcOff;
+    if (on) {
+      // Showing the table must not send its selected line as a new excitation.
+      const QSignalBlocker quiet(lstExc);
+      DisplayAmpParam(Index == kExcVoltage ? amp.ExcV : amp.ExcI, *lstExc);
+      lstExc->setEnabled(true);
+    } else {
+      lstExc->clear();
+      lstExc->setEnabled(false);
+    }
+    SetBit(amp.iOpMode, kOpExcOn, on);
+    kx81SetOpMode2(gSys.Link, kSwitchExcitation, on ? kTrue : kFalse);
+  } catch (...) {
+    dialogs::ReportUnlessShown("optExcMode_Click");
+  }
+}
+
+void frmPanel81::mnuAmpBalance_Click() {
+  try {
+    kx81DoAbal(gSys.Link);
+  } catch (...) {
+    dialogs::ReportUnlessShown("mnuAmpBalance_Click");
+  }
+}
+
+void frmPanel81::mnuAmpAutozero_Click() {
+  try {
+    kx81DoAzro(gSys.Link);
+    UpdateChkData();
+  } catch (...) {
+    dialogs::ReportUnlessShown("mnuAmpAutozero_Click");
+  }
+}
+
+void frmPanel81::UpdateChkData() {
+  std::int16_t v = 0;
+  try {
+    const ChannelInfo* ch = CurrentChannel();
+    if (ch == nullptr || !IsAmplifier(ch->iCommandSet)) return;
+    kx81ReadData(gSys.Link, v);
+    chkData->setText(QString::fromStdString(ReadingCaption(v, ch->iDigType)));
+  } catch (...) {
+    if (CurrentErrorNumber() == kErrAlreadyShown) {
+      chkData->setChecked(false);
+    } else {
+      ReportRuntimeError("UpdateChkData", "i=" + SignedIntText(v));
+    }
+  }
+}
+
+}  // namespace panel

@@ -1,0 +1,248 @@
+#include "main/frm_panel81.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+#include "dialogs/program_icon.h"
+#include "link/library_bindings.h"
+#include "link/reports.h"
+#include "link/utilities.h"
+#include "main/list_click.h"
+#include "main/spin_button.h"
+
+namespace panel {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+constexpr std::int16_t kBoard = 0;
+constexpr std::int16_t kAddress = 29;
+constexpr int kLinePixels = 2;
+
+/// Twips to pixels for one coordinate, rounded half to even.
+int Px(int twips, double twipsPerPixel) {
+  return static_cast<int>(std::lrint(twips / twipsPerPixel));
+}
+
+/// A twip rectangle in pixels: edges are converted, so rectangles that touch or overlap by a
+/// pixel in twips still do on the screen.
+QRect ToPixels(const TwipRect& r, double tx, double ty) {
+  const int left = Px(r.left, tx);
+  const int top = Px(r.top, ty);
+  return {left, top, std::max(0, Px(r.right(), tx) - left), std::max(0, Px(r.bottom(), ty) - top)};
+}
+
+template <typename W>
+W* Named(W* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+}  // namespace
+
+frmPanel81::frmPanel81(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("frmPanel81");
+  setWindowTitle("Panel 81");
+  setWindowIcon(QIcon(dialogs::ProgramIcon()));
+  CreateControls();
+  CreateMenus();
+  ConnectHandlers();
+  SetTabOrder();
+  iMargin = static_cast<std::int16_t>(MarginTwips(TwipsPerPixelX()));
+  const MainLayout design = DesignLayout();
+  ApplyLayout(design);
+  resize(Px(kDesignWidth, TwipsPerPixelX()), Px(kDesignHeight, TwipsPerPixelY()));
+}
+
+frmPanel81::~frmPanel81() = default;
+
+double frmPanel81::TwipsPerPixelX() const { return kTwipsPerInch / logicalDpiX(); }
+
+double frmPanel81::TwipsPerPixelY() const { return kTwipsPerInch / logicalDpiY(); }
+
+void frmPanel81::CreateControls() {
+  client_ = new QWidget(this);
+  client_->setObjectName("client");
+  setCentralWidget(client_);
+  client_->installEventFilter(this);
+
+  lstChannel = Named(new QListWidget(client_), "lstChannel");
+  lblSerialNumber = Named(new QLabel("S/N: ", client_), "lblSerialNumber");
+  lblModelNumber = Named(new QLabel("Model: ", client_), "lblModelNumber");
+  lblCommandSet = Named(new QLabel("bCS", client_), "lblCommandSet");
+  lblDig = Named(new QLabel("Dig", client_), "lblDig");
+  chkData = Named(new QCheckBox("Read data", client_), "chkData");
+  lineH = Named(new QFrame(client_), "lineH");
+  lineH->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  lineH->setLineWidth(1);
+  constexpr std::array<const char*, 4> kTitles{"Gain", "Filter", "Excitation", "Input"};
+  for (std::size_t i = 0; i < lblList.size(); ++i) {
+    lblList[i] = new QLabel(kTitles[i], client_);
+    lblList[i]->setObjectName(QString("lblList%1").arg(i));
+  }
+  CreateParameterControls(client_);
+  tmrData = Named(new QTimer(this), "tmrData");
+  for (QLabel* l : {lblSerialNumber, lblModelNumber, lblCommandSet, lblDig}) {
+    l->setTextFormat(Qt::PlainText);
+  }
+}
+
+void frmPanel81::CreateParameterControls(QWidget* client) {
+  lstGain = Named(new QListWidget(client), "lstGain");
+  lstFilter = Named(new QListWidget(client), "lstFilter");
+  lstExc = Named(new QListWidget(client), "lstExc");
+  lstInput = Named(new QListWidget(client), "lstInput");
+  for (QListWidget* l : {lstChannel, lstGain, lstFilter, lstExc, lstInput}) {
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->setUniformItemSizes(true);
+  }
+  txtGain = Named(new QLineEdit("1.000", client), "txtGain");
+  spnGain = Named(new SpinButton(client), "spnGain");
+  clbAzro = Named(new QComboBox(client), "clbAzro");
+  clbAzro->setEditable(false);
+  chkBalance = Named(new QCheckBox("Balance Enable", client), "chkBalance");
+  fraExcMode = Named(new QGroupBox("Exc Mode", client), "fraExcMode");
+  constexpr std::array<const char*, 3> kExcTexts{"Voltage", "Current", "off"};
+  for (std::size_t i = 0; i < optExcMode.size(); ++i) {
+    optExcMode[i] = new QRadioButton(kExcTexts[i], fraExcMode);
+    optExcMode[i]->setObjectName(QString("optExcMode%1").arg(i));
+  }
+  chkZcal = Named(new QCheckBox("Zcal", client), "chkZcal");
+  chkRemoteSense = Named(new QCheckBox("Remote Sense", client), "chkRemoteSense");
+  txtGain->installEventFilter(this);
+}
+
+void frmPanel81::SetTabOrder() {
+  const std::array<QWidget*, 15> order{lstChannel, chkData,        lstGain,       txtGain,
+                                       clbAzro,    chkBalance,     lstFilter,     lstExc,
+                                       optExcMode[0], optExcMode[1], optExcMode[2],
+                                       chkRemoteSense, lstInput,   chkZcal,       lstChannel};
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+void frmPanel81::ApplyLayout(const MainLayout& l) {
+  const double tx = TwipsPerPixelX();
+  const double ty = TwipsPerPixelY();
+  const auto place = [tx, ty](QWidget* w, const TwipRect& r) { w->setGeometry(ToPixels(r, tx, ty)); };
+  place(lstChannel, l.lstChannel);
+  place(lblSerialNumber, l.lblSerialNumber);
+  place(lblModelNumber, l.lblModelNumber);
+  place(lblCommandSet, l.lblCommandSet);
+  place(lblDig, l.lblDig);
+  place(chkData, l.chkData);
+  const int x1 = Px(l.lineX1, tx);
+  lineH->setGeometry(x1, Px(l.lineY, ty) - kLinePixels / 2, std::max(0, Px(l.lineX2, tx) - x1),
+                     kLinePixels);
+  for (std::size_t i = 0; i < lblList.size(); ++i) place(lblList[i], l.lblList[i]);
+  place(lstGain, l.lstGain);
+  place(lstFilter, l.lstFilter);
+  place(lstExc, l.lstExc);
+  place(lstInput, l.lstInput);
+  place(txtGain, l.txtGain);
+  place(spnGain, l.spnGain);
+  place(clbAzro, l.clbAzro);
+  place(chkBalance, l.chkBalance);
+  place(fraExcMode, l.fraExcMode);
+  for (std::size_t i = 0; i < optExcMode.size(); ++i) place(optExcMode[i], l.optExcMode[i]);
+  place(chkZcal, l.chkZcal);
+  place(chkRemoteSense, l.chkRemoteSense);
+  spnGain->raise();
+  aColLeft = l.aColLeft;
+}
+
+void frmPanel81::Form_Load() {
+  try {
+    iMargin = static_cast<std::int16_t>(MarginTwips(TwipsPerPixelX()));
+    gSys.Link.Gpib.ud = kBoard;
+    gSys.Link.Gpib.iAddr = kAddress;
+    lib::kx81SetAddress(gSys.Link.Gpib.ud, gSys.Link.Gpib.iAddr);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect s = screen->geometry();
+      setGeometry(s.x() + s.width() / 4, s.y(), s.width() / 2, s.height() * 4 / 5);
+    }
+    MapSystem();
+  } catch (...) {
+    ReportRuntimeError("Form_Load", "");
+  }
+}
+
+void frmPanel81::Form_Activate() {}
+
+void frmPanel81::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  Form_Activate();
+}
+
+void frmPanel81::Form_Resize() {
+  try {
+    if (isMinimized()) return;
+    const double tx = TwipsPerPixelX();
+    const double ty = TwipsPerPixelY();
+    const int innerW = static_cast<int>(std::lrint(client_->width() * tx));
+    const int innerH = static_cast<int>(std::lrint(client_->height() * ty));
+    ApplyLayout(ComputeLayout(innerW, innerH, iMargin, tx, ty));
+  } catch (...) {
+    ReportRuntimeError("Form_Resize", "");
+  }
+}
+
+void frmPanel81::chkData_Click() {
+  if (chkData->isChecked()) {
+    tmrData->start(kDataIntervalMs);
+  } else {
+    tmrData->stop();
+  }
+}
+
+// A reading whose failure box is still open, or a mapping in progress, lets a tick pass:
+// the box's own event loop would otherwise start another reading under it every second.
+void frmPanel81::tmrData_Timer() {
+  if (bReading_ || bMapping_) return;
+  bReading_ = true;
+  UpdateChkData();
+  bReading_ = false;
+}
+
+bool frmPanel81::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize) {
+    Form_Resize();
+  } else if (watched == txtGain) {
+    if (event->type() == QEvent::KeyPress) {
+      // Typed characters (Enter included) go through the key handler, which may drop them;
+      // cursor keys, Delete and Tab carry no character and pass untouched.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+      if (enter || (!key->text().isEmpty() && key->key() != Qt::Key_Tab &&
+                    key->key() != Qt::Key_Backtab)) {
+        int keyAscii = enter ? '\r' : key->text().at(0).unicode();
+        txtGain_KeyPress(keyAscii);
+        if (keyAscii == 0) return true;
+      }
+    } else if (event->type() == QEvent::ShortcutOverride) {
+      if (MenuShortcutOverride(event)) return true;
+    } else if (event->type() == QEvent::FocusOut) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      // Menus and other windows taking the focus do not leave the field.
+      if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+        txtGain_LostFocus();
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace panel

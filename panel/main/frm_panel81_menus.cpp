@@ -1,0 +1,225 @@
+// The main window's menus: creation, the opening handlers of System and Amp, and the items
+// that open the service dialogs. Every dialog is loaded, placed, shown modally and unloaded.
+#include <QAction>
+#include <algorithm>
+#include <string_view>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "data/frm_read_data.h"
+#include "dialogs/dialog_placement.h"
+#include "dialogs/frm8100SysMode.h"
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmAttenuator.h"
+#include "dialogs/frmDacs.h"
+#include "dialogs/frmGpib.h"
+#include "dialogs/frmResistors.h"
+#include "dialogs/frmVersion.h"
+#include "link/errors.h"
+#include "link/gpib_device.h"
+#include "link/reports.h"
+#include "main/frm_panel81.h"
+#include "main/list_click.h"
+#include "main/spin_button.h"
+
+namespace panel {
+
+namespace {
+
+QAction* Item(QMenu* menu, const char* caption, const char* name, QKeySequence shortcut = {}) {
+  QAction* action = menu->addAction(QString::fromLatin1(caption));
+  action->setObjectName(QString::fromLatin1(name));
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  return action;
+}
+
+QMenu* Menu(QMenuBar* bar, const char* caption, const char* name) {
+  QMenu* menu = bar->addMenu(QString::fromLatin1(caption));
+  menu->setObjectName(QString::fromLatin1(name));
+  return menu;
+}
+
+/// Loads a dialog, lets place move it, shows it modally and unloads it when it is hidden.
+/// The dialogs report their own failures; anything that still gets out is shown under the
+/// menu handler's name.
+template <typename Dialog, typename Place>
+void RunDialog(QWidget* main, Place place, std::string_view handler) {
+  try {
+    Dialog dialog(main);
+    place(dialog, *main);
+    dialog.exec();
+  } catch (...) {
+    if (CurrentErrorNumber() != kErrAlreadyShown) ReportRuntimeError(handler, "");
+  }
+}
+
+/// Option flags that enable the resistors dialog: Rcal 1, Rcal 2, Shunt 1, Shunt 2.
+constexpr std::array<int, 4> kResistorCaps{kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2};
+
+}  // namespace
+
+void frmPanel81::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  mnuFile = Menu(bar, "&File", "mnuFile");
+  mnuFileExit = Item(mnuFile, "E&xit", "mnuFileExit");
+  mnuRemap = Menu(bar, "&Remap", "mnuRemap");
+  mnuRemapSystem = Item(mnuRemap, "&System", "mnuRemapSystem", QKeySequence(Qt::CTRL | Qt::Key_R));
+  mnuGpib = Menu(bar, "&Gpib", "mnuGpib");
+  mnuGpibClear = Item(mnuGpib, "Clear", "mnuGpibClear");
+  mnuGpibConfigure = Item(mnuGpib, "Configure...", "mnuGpibConfigure");
+  mnuSystem = Menu(bar, "&System", "mnuSystem");
+  mnuSystemVersion = Item(mnuSystem, "&Version", "mnuSystemVersion");
+  mnuSystemDebug = Item(mnuSystem, "&Debug", "mnuSystemDebug");
+  mnuAmp = Menu(bar, "&Amp", "mnuAmp");
+  mnuAmpDigitize = Item(mnuAmp, "&Digitize...", "mnuAmpDigitize", QKeySequence(Qt::CTRL | Qt::Key_D));
+  mnuAmpBalance = Item(mnuAmp, "&Balance", "mnuAmpBalance", QKeySequence(Qt::CTRL | Qt::Key_B));
+  mnuAmpAutozero = Item(mnuAmp, "&Zero", "mnuAmpAutozero", QKeySequence(Qt::CTRL | Qt::Key_Z));
+  mnuAmpResistors = Item(mnuAmp, "&Resistors...", "mnuAmpResistors");
+  mnuAmpAttenuator = Item(mnuAmp, "&Attenuator...", "mnuAmpAttenuator");
+  mnuAmpDacs = Item(mnuAmp, "DACs...", "mnuAmpDacs");
+  mnuHelp = Menu(bar, "&Help", "mnuHelp");
+  mnuHelpAbout = Item(mnuHelp, "About...", "mnuHelpAbout");
+}
+
+void frmPanel81::ConnectHandlers() {
+  connect(tmrData, &QTimer::timeout, this, &frmPanel81::tmrData_Timer);
+  connect(chkData, &QCheckBox::toggled, this, &frmPanel81::chkData_Click);
+  connect(new ListClick(*lstChannel), &ListClick::Click, this, &frmPanel81::lstChannel_Click);
+  connect(new ListClick(*lstGain), &ListClick::Click, this, &frmPanel81::lstGain_Click);
+  connect(new ListClick(*lstFilter), &ListClick::Click, this, &frmPanel81::lstFilter_Click);
+  connect(new ListClick(*lstExc), &ListClick::Click, this, &frmPanel81::lstExc_Click);
+  connect(new ListClick(*lstInput), &ListClick::Click, this, &frmPanel81::lstInput_Click);
+  // Only the operator's choice: every change the panel makes itself happens while busy.
+  connect(clbAzro, &QComboBox::activated, this, &frmPanel81::clbAzro_Click);
+  for (int i = 0; i < static_cast<int>(optExcMode.size()); ++i) {
+    connect(optExcMode[static_cast<std::size_t>(i)], &QRadioButton::toggled, this,
+            [this, i](bool on) {
+              if (on) optExcMode_Click(i);
+            });
+  }
+  connect(chkBalance, &QCheckBox::toggled, this, &frmPanel81::chkBalance_Click);
+  connect(chkRemoteSense, &QCheckBox::toggled, this, &frmPanel81::chkRemoteSense_Click);
+  connect(chkZcal, &QCheckBox::toggled, this, &frmPanel81::chkZcal_Click);
+  connect(spnGain, &SpinButton::SpinUp, this, &frmPanel81::spnGain_SpinUp);
+  connect(spnGain, &SpinButton::SpinDown, this, &frmPanel81::spnGain_SpinDown);
+
+  connect(mnuFileExit, &QAction::triggered, this, &frmPanel81::mnuFileExit_Click);
+  connect(mnuRemapSystem, &QAction::triggered, this, &frmPanel81::mnuRemapSystem_Click);
+  connect(mnuGpibClear, &QAction::triggered, this, &frmPanel81::mnuGpibClear_Click);
+  connect(mnuGpibConfigure, &QAction::triggered, this, &frmPanel81::mnuGpibConfigure_Click);
+  connect(mnuSystem, &QMenu::aboutToShow, this, &frmPanel81::mnuSystem_Click);
+  connect(mnuSystemVersion, &QAction::triggered, this, &frmPanel81::mnuSystemVersion_Click);
+  connect(mnuSystemDebug, &QAction::triggered, this, &frmPanel81::mnuSystemDebug_Click);
+  connect(mnuAmp, &QMenu::aboutToShow, this, &frmPanel81::mnuAmp_Click);
+  connect(mnuAmpDigitize, &QAction::triggered, this, &frmPanel81::mnuAmpDigitize_Click);
+  connect(mnuAmpBalance, &QAction::triggered, this, &frmPanel81::mnuAmpBalance_Click);
+  connect(mnuAmpAutozero, &QAction::triggered, this, &frmPanel81::mnuAmpAutozero_Click);
+  connect(mnuAmpResistors, &QAction::triggered, this, &frmPanel81::mnuAmpResistors_Click);
+  connect(mnuAmpAttenuator, &QAction::triggered, this, &frmPanel81::mnuAmpAttenuator_Click);
+  connect(mnuAmpDacs, &QAction::triggered, this, &frmPanel81::mnuAmpDacs_Click);
+  connect(mnuHelpAbout, &QAction::triggered, this, &frmPanel81::mnuHelpAbout_Click);
+}
+
+// The Amp menu's shortcuts act even while the gain text has the focus, as menu accelerators
+// do; the text box would otherwise take Ctrl+Z as its own undo.
+bool frmPanel81::MenuShortcutOverride(QEvent* event) {
+  auto* key = static_cast<QKeyEvent*>(event);
+  const QKeySequence pressed(key->keyCombination());
+  for (const QAction* action : {mnuRemapSystem, mnuAmpDigitize, mnuAmpBalance, mnuAmpAutozero}) {
+    if (action->isEnabled() && action->shortcut() == pressed) {
+      event->ignore();
+      return true;
+    }
+  }
+  return false;
+}
+
+void frmPanel81::mnuFileExit_Click() { QApplication::exit(0); }
+
+void frmPanel81::mnuRemapSystem_Click() {
+  try {
+    MapSystem();
+  } catch (...) {
+    if (CurrentErrorNumber() != kErrAlreadyShown) ReportRuntimeError("mnuRemapSystem_Click", "");
+  }
+}
+
+void frmPanel81::mnuGpibClear_Click() {
+  try {
+    BusDevClear(gSys.Link.Gpib);
+  } catch (...) {
+    ReportRuntimeError("mnuGpibClear_Click", "");
+  }
+}
+
+void frmPanel81::mnuGpibConfigure_Click() {
+  RunDialog<dialogs::frmGpib>(this, dialogs::PlaceAtLeftTop, "mnuGpibConfigure_Click");
+}
+
+void frmPanel81::mnuSystem_Click() {
+  try {
+    mnuSystemVersion->setEnabled(gSys.bOnline);
+    mnuSystemDebug->setEnabled(gSys.bOnline);
+  } catch (...) {
+    ReportRuntimeError("mnuSystem_Click", "");
+  }
+}
+
+void frmPanel81::mnuSystemVersion_Click() {
+  RunDialog<dialogs::frmVersion>(this, dialogs::PlaceCentredOver, "mnuSystemVersion_Click");
+}
+
+void frmPanel81::mnuSystemDebug_Click() {
+  RunDialog<dialogs::frm8100SysMode>(this, dialogs::PlaceCentredOver, "mnuSystemDebug_Click");
+}
+
+void frmPanel81::mnuAmp_Click() {
+  const ChannelInfo* ch = CurrentChannel();
+  const AmpInfo* amp = CurrentAmp();
+  if (ch == nullptr || amp == nullptr) {
+    DisableAmpMenu();
+    return;
+  }
+  mnuAmpAutozero->setEnabled((amp->iOpMode & kOpAzroEnabled) != 0);
+  mnuAmpBalance->setEnabled((amp->iOpMode & kOpBalance) != 0);
+  mnuAmpResistors->setEnabled(
+      std::ranges::any_of(kResistorCaps, [amp](int cap) { return amp->aCaps[cap]; }));
+  mnuAmpAttenuator->setEnabled(amp->aCaps[kCapVcal]);
+  mnuAmpDacs->setEnabled(true);
+  mnuAmpDigitize->setEnabled(true);
+}
+
+void frmPanel81::mnuAmpDigitize_Click() {
+  try {
+    ShowReadData(this, geometry());
+  } catch (...) {
+    if (CurrentErrorNumber() != kErrAlreadyShown) ReportRuntimeError("mnuAmpDigitize_Click", "");
+  }
+}
+
+void frmPanel81::mnuAmpResistors_Click() {
+  RunDialog<dialogs::frmResistors>(this, dialogs::PlaceAtLeftTop, "mnuAmpResistors_Click");
+}
+
+void frmPanel81::mnuAmpAttenuator_Click() {
+  RunDialog<dialogs::frmAttenuator>(this, dialogs::PlaceAtLeftTop, "mnuAmpAttenuator_Click");
+}
+
+void frmPanel81::mnuAmpDacs_Click() {
+  RunDialog<dialogs::frmDacs>(this, dialogs::PlaceAtLeftTopWithWidth, "mnuAmpDacs_Click");
+}
+
+void frmPanel81::mnuHelpAbout_Click() {
+  RunDialog<dialogs::frmAbout>(
+      this,
+      [](QWidget& dialog, const QWidget& main) { dialogs::PlaceCentredOnScreen(dialog, &main); },
+      "mnuHelpAbout_Click");
+}
+
+}  // namespace panel

@@ -1,0 +1,34 @@
+// Small pieces the channel handlers share: the selected amplifier, a table entry by line,
+// the status that several handlers accept, and a scope for programmatic control changes.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "main/system_model.h"
+
+namespace panel {
+
+/// The selected channel's amplifier; error 9 when no amplifier channel is selected.
+AmpInfo& SelectedAmp();
+/// tbl.aValues(line); error 9 for a line outside the table (no line selected).
+float TableValue(const ParamTable& tbl, int line);
+/// The last failed transaction's status byte was the auto-zero bit alone (0x10), which the
+/// handlers treat as an expected answer.
+bool AutoZeroStatusOnly();
+
+/// Sets gSys.bBusy for its lifetime, so the controls' handlers ignore what the panel changes.
+class BusyScope {
+ public:
+  BusyScope() { gSys.bBusy = true; }
+  ~BusyScope() { gSys.bBusy = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+};
+
+/// One step of a handler that goes on after a failure the operator has already seen: runs
+/// step and returns true, also after error 28000; any other error is reported under handler
+/// and ends the handler (false).
+bool ResumeStep(std::string_view handler, const std::function<void()>& step);
+
+}  // namespace panel

@@ -1,0 +1,135 @@
+#include "main/system_mapping.h"
+
+#include <span>
+
+#include "dialogs/handler_trap.h"
+#include "link/commands.h"
+#include "link/errors.h"
+#include "link/gpib_device.h"
+#include "link/library_bindings.h"
+#include "link/reports.h"
+#include "main/splash.h"
+
+namespace panel {
+
+namespace {
+
+/// EEPROM bytes whose value is a table's installed flag, in reading order.
+struct TableByte {
+  std::int16_t address;
+  ParamTable AmpInfo::*table;
+};
+constexpr std::array<TableByte, 4> kTableBytes{{
+    {kEeGainInstalled, &AmpInfo::Gain},
+    {kEeFilterInstalled, &AmpInfo::Filter},
+    {kEeExcVInstalled, &AmpInfo::ExcV},
+    {kEeExcIInstalled, &AmpInfo::ExcI},
+}};
+
+/// EEPROM bytes whose low bits are option flags: bit k gives aCaps(firstCap + k).
+struct CapsByte {
+  std::int16_t address;
+  int firstCap;
+  int bits;
+};
+constexpr std::array<CapsByte, 4> kCapsBytes{{
+    {kEeCaps8to15, 8, 8},
+    {kEeCaps0to7, 0, 8},
+    {kEeCapsXmon, kCapXmonV, 2},  // bit 0 Xmon V, bit 1 Xmon External V
+    {kEeCapsXmonI, kCapXmonI, 1},
+}};
+
+/// The value tables of an amplifier: the table number the instrument knows and how the
+/// present value is read.
+struct TableQuery {
+  std::int16_t number;
+  ParamTable AmpInfo::*table;
+  void (*present)(InstrumentLink& link, float& value);
+};
+void PresentGain(InstrumentLink& link, float& value) {
+  std::int16_t bVariable = 0;
+  kx81GetGain(link, value, bVariable);
+}
+constexpr std::array<TableQuery, 4> kTableQueries{{
+    {1, &AmpInfo::Gain, PresentGain},
+    {2, &AmpInfo::Filter, kx81GetFilter},
+    {3, &AmpInfo::ExcV, kx81GetExcV},
+    {4, &AmpInfo::ExcI, kx81GetExcI},
+}};
+
+std::int16_t ExcModeOf(std::int16_t iOpMode) {
+  if ((iOpMode & kOpExcOn) == 0) return kExcOff;
+  return (iOpMode & kOpExcCurrent) != 0 ? kExcCurrent : kExcVoltage;
+}
+
+void ReadInstall(std::int16_t iSlot, AmpInfo& amp) {
+  std::int16_t v = 0;
+  for (const TableByte& t : kTableBytes) {
+    lib::kx81RdEeByte(iSlot, t.address, v);
+    (amp.*t.table).bInstalled = v;
+  }
+  for (const CapsByte& c : kCapsBytes) {
+    lib::kx81RdEeByte(iSlot, c.address, v);
+    for (int k = 0; k < c.bits; ++k) amp.aCaps[c.firstCap + k] = ((v >> k) & 1) != 0;
+  }
+}
+
+}  // namespace
+
+void GoOnline() {
+  try {
+    SplashMessage("Locating System");
+    std::int16_t iFindStatus = 0;
+    gSys.bOnline = BusFindListener(gSys.Link.Gpib, iFindStatus) == 1;
+  } catch (...) {
+    ReportRuntimeError("GoOnline", "");
+  }
+}
+
+void MapChannel(int i) {
+  try {
+    const ChannelInfo& ch = aChannel.at(static_cast<std::size_t>(i));
+    kx81SetChannel(gSys.Link, ch.iSlot);
+    if (!IsAmplifier(ch.iCommandSet)) return;
+    AmpInfo& amp = AmpOfChannel(ch);
+    if (ch.iCommandSet == kCommandSetOldStyle) {
+      SetDefaultInstall(amp);
+    } else {
+      GetInstall(ch.iSlot, amp);
+    }
+    MapAmp(amp);
+  } catch (...) {
+    ReportRuntimeError("MapChannel", "");
+  }
+}
+
+void GetInstall(std::int16_t iSlot, AmpInfo& amp) {
+  try {
+    ReadInstall(iSlot, amp);
+    UpdateModeList(amp);
+    UpdateAzroList(amp);
+  } catch (...) {
+    ReportRuntimeError("GetInstall", "");
+  }
+}
+
+void MapAmp(AmpInfo& amp) {
+  try {
+    kx81GetInputMode(gSys.Link, amp.iInputMode);
+    kx81GetOpMode(gSys.Link, amp.iOpMode);
+    amp.iExcMode = ExcModeOf(amp.iOpMode);
+    for (const TableQuery& q : kTableQueries) {
+      ParamTable& table = amp.*q.table;
+      if (table.bInstalled == 0) continue;
+      kx81GetTable(gSys.Link, q.number, std::span<float>(table.aValues));
+      q.present(gSys.Link, table.fValue);
+      CountTable(table);
+      FindTableIndex(table);
+    }
+    if (amp.ExcV.bInstalled == 0 && amp.ExcI.bInstalled == 0) amp.iExcMode = kExcOff;
+  } catch (...) {
+    dialogs::ReportUnlessShown("MapAmp");
+  }
+}
+
+}  // namespace panel

@@ -1,0 +1,118 @@
+// The channel display on the built-in rack: what the operator sees after selecting each
+// kind of channel.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+#include "main/spin_button.h"
+#include "panel_fixture.h"
+
+namespace panel::test {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// Lines of lstChannel in the built-in rack, by slot.
+constexpr int kLineSlot1 = 0;   // 8120/8130, every option, voltage excitation, gain 100
+constexpr int kLineSlot3 = 1;   // 8110, 16-bit, external auto-zero only, no current table
+constexpr int kLineSlot6 = 3;   // old style, current excitation
+constexpr int kLineSlot9 = 4;   // digital i/o
+
+class DisplayTest : public PanelTest {
+ protected:
+  void SetUp() override {
+    StartDefault();
+    startupBoxes_ = box.count();
+    ClearRecords();
+  }
+  std::size_t startupBoxes_ = 0;
+  std::string Text(const QLabel* l) const { return l->text().toStdString(); }
+};
+
+TEST_F(DisplayTest, StartsOnTheFirstChannelWithoutAMessage) {
+  EXPECT_EQ(startupBoxes_, 0U);
+  EXPECT_EQ(Lines(*window->lstChannel), (Texts{" 1", " 3", " 4", " 6", " 9", " 12", " 17"}));
+  EXPECT_EQ(window->lstChannel->currentRow(), 0);
+  EXPECT_EQ(Text(window->lblSerialNumber), "S/N: K1300417");
+  EXPECT_EQ(Text(window->lblModelNumber), "Model: 8130-01 ");
+  EXPECT_EQ(Text(window->lblCommandSet), "CS: 8120/8130 ( 1)");
+  EXPECT_EQ(Text(window->lblDig), "Digitizer: 12-bit, right ( 0)");
+  EXPECT_EQ(Lines(*window->lstGain),
+            (Texts{" 1", " 2", " 5", " 10", " 20", " 50", " 100", " 200", " 500", " 1000", " 2000", " 5000"}));
+  EXPECT_EQ(window->lstGain->currentRow(), 6);
+  EXPECT_EQ(window->txtGain->text().toStdString(), " 100");
+  EXPECT_TRUE(window->optExcMode[0]->isChecked());
+  EXPECT_EQ(Lines(*window->lstExc), (Texts{" .5", " 1", " 2", " 2.5", " 5", " 10"}));
+  EXPECT_EQ(window->lstExc->currentRow(), 4);
+  EXPECT_TRUE(window->chkBalance->isChecked());
+  EXPECT_TRUE(window->chkRemoteSense->isChecked());
+  EXPECT_FALSE(window->chkZcal->isChecked());
+  EXPECT_EQ(window->lstInput->count(), 9);
+  EXPECT_EQ(window->lstInput->currentRow(), 0);
+  // The reading taken at selection: volts with four decimals, then the count.
+  const QRegularExpression reading(R"(^-?\d+\.\d{4} V  \([ -]\d+\)$)");
+  EXPECT_TRUE(reading.match(window->chkData->text()).hasMatch()) << window->chkData->text().toStdString();
+  EXPECT_FALSE(window->chkData->isChecked());
+}
+
+TEST_F(DisplayTest, AmplifierWithOnlyExternalAutoZeroAndNoCurrentExcitation) {
+  ClickLine(*window->lstChannel, kLineSlot3);
+  EXPECT_TRUE(box.shown().empty());
+  EXPECT_EQ(Text(window->lblDig), "Digitizer: 16-bit ( 2)");
+  EXPECT_FALSE(window->optExcMode[1]->isEnabled());
+  EXPECT_TRUE(window->optExcMode[0]->isEnabled());
+  ASSERT_EQ(window->clbAzro->count(), 2);
+  EXPECT_EQ(window->clbAzro->itemText(0).toStdString(), "Ext Azro");
+  EXPECT_EQ(window->clbAzro->itemText(1).toStdString(), "Disabled");
+  EXPECT_FALSE(window->chkBalance->isEnabled());
+  EXPECT_EQ(Lines(*window->lstInput), (Texts{"Transducer", "Vcal", "Rcal 1", "Xmon V"}));
+  EXPECT_EQ(window->txtGain->text().toStdString(), " 10");
+  // The channel select comes before the reading.
+  EXPECT_EQ(Ascii(), (Texts{"S 3", "R1D1"}));
+}
+
+TEST_F(DisplayTest, CurrentExcitedOldStyleAmplifier) {
+  ClickLine(*window->lstChannel, kLineSlot6);
+  EXPECT_EQ(Text(window->lblCommandSet), "CS: 8120/8130, old style ( 0)");
+  EXPECT_TRUE(window->optExcMode[1]->isChecked());
+  EXPECT_EQ(Lines(*window->lstExc), (Texts{" .1", " .2", " .5", " 1", " 2", " 5", " 10"}));
+  EXPECT_EQ(window->lstExc->currentRow(), 3);
+  EXPECT_EQ(Lines(*window->lstGain), (Texts{" 1", " 10", " 100", " 1000"}));
+}
+
+TEST_F(DisplayTest, DigitalCardDisablesTheAmplifierControls) {
+  ClickLine(*window->lstChannel, kLineSlot9);
+  EXPECT_EQ(Text(window->lblCommandSet), "CS: 8140 (digital i/o) ( 3)");
+  EXPECT_EQ(Text(window->lblDig), "Digitizer: 8140/8145 ( 3)");
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           window->lstGain, window->txtGain, window->spnGain, window->clbAzro, window->chkBalance,
+           window->lstFilter, window->lstExc, window->optExcMode[0], window->optExcMode[1],
+           window->optExcMode[2], window->chkRemoteSense, window->lstInput, window->chkZcal}) {
+    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  }
+  EXPECT_TRUE(window->chkData->isEnabled());
+  EXPECT_EQ(Ascii(), (Texts{"S 9"}));  // no reading on a card that is not an amplifier
+}
+
+TEST_F(DisplayTest, ClearingTheSelectionDisablesEveryChannelControl) {
+  window->lstChannel->clearSelection();
+  EXPECT_EQ(gSys.iCurChannel, -1);
+  EXPECT_FALSE(window->chkData->isEnabled());
+  EXPECT_FALSE(window->lstGain->isEnabled());
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(DisplayTest, SelectingAChannelAgainDoesNotRebuildItsLists) {
+  QListWidgetItem* first = window->lstGain->item(0);
+  ClickLine(*window->lstChannel, kLineSlot1);  // the selected line, clicked again
+  EXPECT_EQ(window->lstGain->item(0), first);
+  EXPECT_EQ(Ascii().back(), "R1D1");
+}
+
+}  // namespace
+}  // namespace panel::test

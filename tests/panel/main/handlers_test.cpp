@@ -1,0 +1,239 @@
+// The channel controls driven as an operator would on the built-in rack: what each one sends,
+// what the panel keeps, and what the operator sees when the instrument refuses.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "main/display_text.h"
+#include "main/spin_button.h"
+#include "panel_fixture.h"
+#include "sim/default_rack.h"
+
+namespace panel::test {
+namespace {
+
+using Texts = std::vector<std::string>;
+constexpr const char* kAzroOnly = "PANEL81|Instrument returned error\nStatus Byte: 10h Azro";
+constexpr const char* kInvalid = "PANEL81|Instrument returned error\nStatus Byte: 2h InvalidCommand";
+
+class HandlersTest : public PanelTest {
+ protected:
+  void SetUp() override {
+    StartDefault();
+    ClearRecords();
+  }
+  /// The next message matching pattern ends with these extra status bits.
+  void Refuse(const char* pattern, std::uint8_t bits) { rack().faults().addStatusBits({pattern, bits, 1}); }
+  /// Clicks a check box on its indicator.
+  static void ClickBox(QCheckBox& box) {
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(6, box.height() / 2));
+  }
+  void TypeGain(const char* text) {
+    window->txtGain->setFocus();
+    window->txtGain->selectAll();
+    QTest::keyClicks(window->txtGain, text);
+    QTest::keyClick(window->txtGain, Qt::Key_Return);
+  }
+  AmpInfo& Amp() { return aAmp[static_cast<std::size_t>(aChannel[static_cast<std::size_t>(gSys.iCurChannel)].iAmp)]; }
+};
+
+TEST_F(HandlersTest, GainLineSendsThePlainGainAndReads) {
+  ClickLine(*window->lstGain, 2);
+  EXPECT_EQ(Ascii(), (Texts{"G 5", "R1D1"}));
+  EXPECT_EQ(window->txtGain->text().toStdString(), " 5");
+  EXPECT_EQ(Amp().Gain.fValue, 5.0F);
+  EXPECT_TRUE(box.shown().empty());
+}
+
+// A refused gain or filter: the auto-zero bit alone gives only the command report, anything
+// else a second box naming the list.
+TEST_F(HandlersTest, RefusedListChoiceGivesOneOrTwoBoxes) {
+  struct Case {
+    QListWidget* list;
+    int line;
+    const char* command;
+    std::uint8_t bits;
+    Texts shown;
+  };
+  const std::vector<Case> cases{
+      {window->lstGain, 3, "G 10", 0x10, {kAzroOnly}},
+      {window->lstGain, 4, "G 20", 0x02, {kInvalid, "PANEL81|Other KX error in lstGain"}},
+      {window->lstFilter, 0, "F10", 0x10, {kAzroOnly}},
+      {window->lstFilter, 1, "F100", 0x02, {kInvalid, "PANEL81|Other KX error in lstFilter"}},
+  };
+  for (const Case& c : cases) {
+    ClearRecords();
+    Refuse(c.command, c.bits);
+    ClickLine(*c.list, c.line);
+    EXPECT_EQ(Ascii(), (Texts{c.command})) << c.command;  // no reading after the failure
+    EXPECT_EQ(Shown(), c.shown) << c.command;
+  }
+}
+
+TEST_F(HandlersTest, RefusedInputModeIsReadBack) {
+  Refuse("C2VC", 0x02);
+  // While the report is open the channel ends up in another mode: the list shows that one.
+  box.setOnShow([this](const RecordingMessageBox::Shown&) {
+    rack().card(1)->amp->input = sim::InputMode::MV;
+  });
+  ClickLine(*window->lstInput, 1);
+  box.setOnShow({});
+  EXPECT_EQ(Ascii(), (Texts{"C2VC", "C2?"}));
+  EXPECT_EQ(Shown(), (Texts{kInvalid}));
+  EXPECT_EQ(window->lstInput->currentRow(), 6);
+  EXPECT_EQ(Amp().iInputMode, kModeXmonV);
+
+  ClearRecords();
+  Refuse("C2R1", 0x10);
+  ClickLine(*window->lstInput, 2);
+  EXPECT_EQ(Ascii(), (Texts{"C2R1"}));
+  EXPECT_EQ(window->lstInput->currentRow(), 2);
+}
+
+TEST_F(HandlersTest, AutoZeroModeChoiceAndItsFailures) {
+  ASSERT_EQ(window->clbAzro->count(), 3);
+  EXPECT_EQ(window->clbAzro->currentIndex(), 0);  // the panel's mode starts as internal
+  window->clbAzro->setFocus();
+  QTest::keyClick(window->clbAzro, Qt::Key_Down);
+  EXPECT_EQ(Ascii(), (Texts{"C1A1Y1"}));
+  EXPECT_EQ(Amp().iAzroMode, kAzroExternal);
+  EXPECT_EQ(Amp().iOpMode & (kOpAzroEnabled | kOpExtAzro), kOpAzroEnabled | kOpExtAzro);
+
+  ClearRecords();
+  Refuse("C1A0", 0x10);  // taken, with the auto-zero bit: the mode counts as set
+  QTest::keyClick(window->clbAzro, Qt::Key_Down);
+  EXPECT_EQ(Shown(), (Texts{kAzroOnly}));
+  EXPECT_EQ(Amp().iAzroMode, kAzroDisabled);
+  EXPECT_EQ(Amp().iOpMode & (kOpAzroEnabled | kOpExtAzro), 0);
+
+  ClearRecords();
+  Refuse("C1A1Y1", 0x02);  // refused: the list goes back to the mode the panel has
+  QTest::keyClick(window->clbAzro, Qt::Key_Up);
+  EXPECT_EQ(Shown(), (Texts{kInvalid}));
+  EXPECT_EQ(Amp().iAzroMode, kAzroDisabled);
+  EXPECT_EQ(window->clbAzro->currentIndex(), 2);
+}
+
+TEST_F(HandlersTest, TypedGainIsSentOnlyBeyondHalfAPercent) {
+  ClickLine(*window->lstGain, 3);  // gain 10
+  ClearRecords();
+  TypeGain("10.04");
+  EXPECT_EQ(Ascii(), (Texts{"G?"}));
+  EXPECT_EQ(window->txtGain->text().toStdString(), " 10");
+
+  ClearRecords();
+  TypeGain("10.1");
+  EXPECT_EQ(Ascii(), (Texts{"G* 10.1", "R1D1", "G?"}));
+  EXPECT_NEAR(Amp().Gain.fValue, 10.1F, 0.01F);  // as the instrument reports it
+  EXPECT_EQ(window->txtGain->text().toStdString(), ValueText(Amp().Gain.fValue));
+  EXPECT_EQ(Amp().Gain.iCurIndex, -1);
+  EXPECT_EQ(window->lstGain->currentRow(), -1);
+  EXPECT_TRUE(box.shown().empty());
+}
+
+TEST_F(HandlersTest, GainTextTakesOnlyDigitsAndOnePoint) {
+  window->txtGain->setFocus();
+  window->txtGain->selectAll();
+  QTest::keyClicks(window->txtGain, "2a0-.5.e");
+  EXPECT_EQ(window->txtGain->text().toStdString(), "20.5");
+  EXPECT_TRUE(Messages().empty());
+  // Leaving the field acts like Enter.
+  QTest::keyClick(window->txtGain, Qt::Key_Tab);
+  EXPECT_EQ(Ascii(), (Texts{"G* 20.5", "R1D1", "G?"}));
+}
+
+TEST_F(HandlersTest, SpinStepsAndFollowsTheList) {
+  QTest::mouseClick(window->spnGain, Qt::LeftButton, {}, QPoint(window->spnGain->width() / 2, 2));
+  EXPECT_EQ(Ascii(), (Texts{"G+", "G?"}));
+  EXPECT_EQ(window->txtGain->text().toStdString(), " 200");
+  EXPECT_EQ(window->lstGain->currentRow(), 7);
+
+  ClearRecords();
+  Refuse("G-", 0x02);  // the step is reported; the gain is still read back and shown
+  QTest::mouseClick(window->spnGain, Qt::LeftButton, {},
+                    QPoint(window->spnGain->width() / 2, window->spnGain->height() - 2));
+  EXPECT_EQ(Ascii(), (Texts{"G-", "G?"}));
+  EXPECT_EQ(Shown(), (Texts{kInvalid}));
+  EXPECT_EQ(window->txtGain->text().toStdString(), " 100");
+  EXPECT_EQ(window->lstGain->currentRow(), 6);
+}
+
+TEST_F(HandlersTest, ExcitationKindSwitchesOnlyTheExcitation) {
+  QTest::mouseClick(window->optExcMode[2], Qt::LeftButton);
+  EXPECT_EQ(Ascii(), (Texts{"C1E0"}));
+  EXPECT_EQ(window->lstExc->count(), 0);
+  EXPECT_FALSE(window->lstExc->isEnabled());
+  EXPECT_EQ(Amp().iOpMode & kOpExcOn, 0);
+
+  ClearRecords();
+  QTest::mouseClick(window->optExcMode[1], Qt::LeftButton);
+  EXPECT_EQ(Ascii(), (Texts{"C1E1"}));  // the table is shown, no current is sent
+  EXPECT_EQ(window->lstExc->count(), 7);
+  EXPECT_TRUE(window->lstExc->isEnabled());
+  EXPECT_EQ(Amp().iExcMode, kExcCurrent);
+
+  ClearRecords();
+  ClickLine(*window->lstExc, 2);
+  EXPECT_EQ(Ascii(), (Texts{"I .5"}));
+}
+
+TEST_F(HandlersTest, CheckBoxesSendTheirSwitch) {
+  ClickBox(*window->chkBalance);
+  ClickBox(*window->chkRemoteSense);
+  ClickBox(*window->chkZcal);
+  EXPECT_EQ(Ascii(), (Texts{"C1B0", "C1S0", "C1Z1", "R1D1"}));
+  EXPECT_EQ(Amp().iOpMode & (kOpBalance | kOpRemoteSense | kOpZcal), kOpZcal);
+
+  ClearRecords();
+  Refuse("C1B1", 0x02);  // refused: the balance bit stays clear, the box keeps its state
+  ClickBox(*window->chkBalance);
+  EXPECT_EQ(Shown(), (Texts{kInvalid}));
+  EXPECT_EQ(Amp().iOpMode & kOpBalance, 0);
+  EXPECT_TRUE(window->chkBalance->isChecked());
+}
+
+TEST_F(HandlersTest, DataTimerReadsEachTickAndStopsOnFailure) {
+  ClickBox(*window->chkData);
+  ASSERT_TRUE(window->tmrData->isActive());
+  EXPECT_EQ(window->tmrData->interval(), frmPanel81::kDataIntervalMs);
+  window->tmrData_Timer();
+  EXPECT_EQ(Ascii(), (Texts{"R1D1"}));
+
+  ClearRecords();
+  Refuse("R1D1", 0x08);
+  window->tmrData_Timer();
+  EXPECT_EQ(Shown(), (Texts{"PANEL81|Instrument returned error\nStatus Byte: 8h ADC"}));
+  EXPECT_FALSE(window->chkData->isChecked());
+  EXPECT_FALSE(window->tmrData->isActive());
+}
+
+TEST_F(HandlersTest, TimerTickOnADigitalCardSendsNothing) {
+  ClickLine(*window->lstChannel, 4);
+  ClickBox(*window->chkData);
+  ClearRecords();
+  window->tmrData_Timer();
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(HandlersTest, FailedChannelSelectLeavesTheWindowUsable) {
+  Refuse("S 3", 0x02);
+  ClickLine(*window->lstChannel, 1);
+  EXPECT_EQ(Shown(), (Texts{kInvalid}));
+  EXPECT_FALSE(gSys.bBusy);
+  EXPECT_FALSE(window->lstGain->isEnabled());
+  EXPECT_FALSE(window->chkData->isEnabled());
+  // Clicking the same channel again retries and gives the controls back.
+  ClearRecords();
+  ClickLine(*window->lstChannel, 1);
+  EXPECT_EQ(Ascii(), (Texts{"S 3", "R1D1"}));
+  EXPECT_TRUE(window->lstGain->isEnabled());
+  EXPECT_TRUE(window->chkData->isEnabled());
+}
+
+}  // namespace
+}  // namespace panel::test

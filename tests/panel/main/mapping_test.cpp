@@ -1,0 +1,165 @@
+// Mapping the system at load, against racks built for each test: what the panel asks the
+// instrument, what it keeps in its model and what the channel list shows.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "main/splash.h"
+#include "panel_fixture.h"
+#include "sim/default_rack.h"
+
+namespace panel::test {
+namespace {
+
+using Texts = std::vector<std::string>;
+constexpr std::array<bool, 4> kAllTables{true, true, true, true};
+
+class MappingTest : public PanelTest {
+ protected:
+  /// Messages addressed to a slot: its ASCII commands after "S <slot>" up to the next channel
+  /// select, and every primitive on it.
+  Texts SentTo(int slot) const {
+    Texts sent;
+    const std::string select = "S " + std::to_string(slot);
+    bool selected = false;
+    for (const std::string& m : Messages()) {
+      if (const auto p = DecodePrimitive(m)) {
+        if (p->channel == slot) sent.push_back(m);
+        continue;
+      }
+      if (m.rfind("S ", 0) == 0) selected = m == select;
+      if (selected) sent.push_back(m);
+    }
+    return sent;
+  }
+  int EepromReads() const {
+    return static_cast<int>(std::ranges::count_if(Messages(), [](const std::string& m) {
+      const auto p = DecodePrimitive(m);
+      return p && p->opcode == kOpEeByte;
+    }));
+  }
+};
+
+TEST_F(MappingTest, NoListenerSendsNothingAndDisablesTheControls) {
+  sim::RackConfig config = RackOf({{3, sim::MakeAmplifier(1, 0, {}, kAllTables)}});
+  config.poweredOn = false;
+  Start(config);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(box.shown().empty());
+  EXPECT_EQ(SplashWindow(), nullptr);
+  EXPECT_FALSE(gSys.bOnline);
+  EXPECT_EQ(window->lstChannel->count(), 0);
+  EXPECT_FALSE(window->lstGain->isEnabled());
+  EXPECT_FALSE(window->chkData->isEnabled());
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MappingTest, NoPresentSlotLeavesTheListEmpty) {
+  Start(RackOf({}));
+  EXPECT_EQ(Messages(), (Texts{"Q2"}));
+  EXPECT_EQ(device().splashCaptions(), (Texts{"Mapping System"}));
+  EXPECT_EQ(SplashWindow(), nullptr);
+  EXPECT_TRUE(box.shown().empty());
+  EXPECT_EQ(window->lstChannel->count(), 0);
+  EXPECT_TRUE(aChannel.empty());
+}
+
+TEST_F(MappingTest, AmplifierAndDigitalCard) {
+  Start(RackOf({{3, sim::MakeAmplifier(1, 0, {sim::kOptVcal}, kAllTables)},
+                {7, sim::MakeOtherCard(3, 3)}}));
+  EXPECT_TRUE(box.shown().empty());
+  ASSERT_EQ(aChannel.size(), 2U);
+  ASSERT_EQ(aAmp.size(), 1U);
+  EXPECT_EQ(aChannel[0].iAmp, 0);
+  EXPECT_EQ(aChannel[1].iAmp, -1);
+  EXPECT_EQ(aChannel[1].iCommandSet, 3);
+  EXPECT_EQ(Lines(*window->lstChannel), (Texts{" 3", " 7"}));
+
+  // Slot 7 is asked only who it is: serial and model numbers, command set and digitizer.
+  Texts slot7;
+  for (const std::string& m : SentTo(7)) {
+    const auto p = DecodePrimitive(m);
+    slot7.push_back(p ? "op" + std::to_string(p->opcode) : m);
+  }
+  EXPECT_EQ(slot7, (Texts{"S 7", "Q57", "Q56", "op11", "op0", "op10", "op0", "S 7"}));
+  const Texts slot3 = SentTo(3);
+  for (const char* query : {"C2?", "C1D?", "Q5 1", "Q5 2", "Q5 3", "Q5 4", "G?", "F?", "V?", "I?"}) {
+    EXPECT_EQ(std::ranges::count(slot3, std::string(query)), 1) << query;
+  }
+  EXPECT_EQ(EepromReads(), 8);
+  // The splash named each channel as it was mapped; the first channel is shown at the end.
+  const auto& captions = device().splashCaptions();
+  EXPECT_EQ(captions.front(), "Mapping System");
+  EXPECT_NE(std::ranges::find(captions, "Mapping channel  7"), captions.end());
+  EXPECT_EQ(SplashWindow(), nullptr);
+  EXPECT_EQ(window->lstChannel->currentRow(), 0);
+  EXPECT_EQ(gSys.iCurChannel, 0);
+}
+
+TEST_F(MappingTest, EepromOptionBytesBecomeFlagsAndLists) {
+  sim::Card card = sim::MakeAmplifier(1, 0, {}, kAllTables);
+  card.eeprom[0x13A] = 0x1F;  // balance, both auto-zeros, Zcal, remote sense
+  card.eeprom[0x139] = 0x05;  // Rcal 1, Shunt 1
+  card.eeprom[0x1E5] = 0x00;
+  card.eeprom[0x1F1] = 0x01;  // Xmon I
+  card.eeprom[0x1D8] = 0x00;  // no current excitation
+  Start(RackOf({{5, card}}));
+  ASSERT_EQ(aAmp.size(), 1U);
+  const AmpInfo& amp = aAmp[0];
+  for (int i = 0; i <= 4; ++i) EXPECT_TRUE(amp.aCaps[static_cast<std::size_t>(i)]) << i;
+  for (int i : {5, 6, 7, 9, 11, 12, 16, 17}) EXPECT_FALSE(amp.aCaps[static_cast<std::size_t>(i)]) << i;
+  EXPECT_TRUE(amp.aCaps[8]);
+  EXPECT_TRUE(amp.aCaps[10]);
+  EXPECT_TRUE(amp.aCaps[18]);
+  EXPECT_EQ(amp.ExcI.bInstalled, 0);
+  EXPECT_EQ(Lines(*window->lstInput), (Texts{"Transducer", "Rcal 1", "Shunt 1", "Xmon I"}));
+  EXPECT_EQ(window->clbAzro->count(), 3);
+  EXPECT_FALSE(window->optExcMode[1]->isEnabled());
+  EXPECT_EQ(std::ranges::count(Messages(), std::string("Q5 4")), 0);  // table 4 not fitted
+}
+
+TEST_F(MappingTest, OldStyleAmplifierReadsNoEeprom) {
+  Start(RackOf({{2, sim::MakeAmplifier(0, 1, {}, kAllTables)}}));
+  EXPECT_EQ(EepromReads(), 0);
+  ASSERT_EQ(aAmp.size(), 1U);
+  EXPECT_EQ(aAmp[0].aModeList, (std::array<std::int16_t, 9>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(window->lstInput->count(), 9);
+  EXPECT_TRUE(box.shown().empty());
+}
+
+TEST_F(MappingTest, FailingEepromReadIsShownTwiceAndMappingGoesOn) {
+  sim::RackConfig config = RackOf({{3, sim::MakeAmplifier(1, 0, {sim::kOptVcal}, kAllTables)}});
+  config.faults.addStatusBits({"<000008200139", 0x02, 1});  // the read of byte 0x139
+  Start(config);
+  EXPECT_EQ(Shown(), (Texts{"PANEL81|Status Byte: 2h InvalidCommand", "GetInstall| 28000\t"}));
+  ASSERT_EQ(aAmp.size(), 1U);
+  EXPECT_NE(aAmp[0].Gain.bInstalled, 0);  // read before the failure
+  EXPECT_FALSE(aAmp[0].aCaps[5]);         // byte 0x13A was never read
+  EXPECT_EQ(EepromReads(), 5);
+  // The tables and settings are still mapped after the failed option read.
+  EXPECT_EQ(std::ranges::count(Messages(), std::string("Q5 1")), 1);
+  EXPECT_TRUE(window->lstGain->isEnabled());
+}
+
+TEST_F(MappingTest, RemapWithTheInstrumentOffKeepsTheTables) {
+  StartDefault();
+  ASSERT_EQ(aChannel.size(), 7U);
+  rack().setPowered(false);
+  ClearRecords();
+  window->mnuRemapSystem->trigger();
+  EXPECT_EQ(aChannel.size(), 7U);
+  EXPECT_EQ(window->lstChannel->count(), 7);
+  EXPECT_FALSE(gSys.bOnline);
+  // Showing line 0 again tries to select its channel, which nothing answers.
+  ASSERT_FALSE(box.shown().empty());
+  EXPECT_EQ(box.shown().front().text.rfind("GPIB error during Send", 0), 0U);
+  EXPECT_FALSE(window->lstGain->isEnabled());
+  EXPECT_FALSE(window->chkData->isEnabled());
+}
+
+}  // namespace
+}  // namespace panel::test

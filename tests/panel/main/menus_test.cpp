@@ -1,0 +1,135 @@
+// The menus: the items' enabled states when System and Amp open, the Amp actions and
+// shortcuts, GPIB Clear and where each dialog is placed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include "panel_fixture.h"
+#include "sim/default_rack.h"
+
+namespace panel::test {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class MenusTest : public PanelTest {
+ protected:
+  /// Opens menu as the operator would (its opening handler runs) and closes it again.
+  void Open(QMenu* menu) {
+    menu->popup(window->mapToGlobal(QPoint(0, 0)));
+    menu->hide();
+  }
+  std::vector<bool> AmpItems() const {
+    std::vector<bool> states;
+    for (const QAction* a : {window->mnuAmpDigitize, window->mnuAmpBalance, window->mnuAmpAutozero,
+                             window->mnuAmpResistors, window->mnuAmpAttenuator, window->mnuAmpDacs}) {
+      states.push_back(a->isEnabled());
+    }
+    return states;
+  }
+  /// Runs a menu item whose dialog is modal and returns the dialog's frame as it was shown.
+  QRect DialogGeometry(QAction* item) {
+    QRect shown;
+    QTimer::singleShot(0, [&shown] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        shown = dialog->geometry();
+        dialog->reject();
+      }
+    });
+    item->trigger();
+    return shown;
+  }
+};
+
+TEST_F(MenusTest, AmpItemsFollowTheSelectedAmplifier) {
+  StartDefault();
+  Open(window->mnuAmp);  // slot 1: balance enabled, auto-zero off, every option
+  EXPECT_EQ(AmpItems(), (std::vector<bool>{true, true, false, true, true, true}));
+
+  ClickLine(*window->lstChannel, 2);  // slot 4: auto-zero on, no balance, shunts, Vcal
+  Open(window->mnuAmp);
+  EXPECT_EQ(AmpItems(), (std::vector<bool>{true, false, true, true, true, true}));
+
+  ClickLine(*window->lstChannel, 5);  // slot 12: waveform card
+  Open(window->mnuAmp);
+  EXPECT_EQ(AmpItems(), (std::vector<bool>(6, false)));
+
+  window->lstChannel->clearSelection();
+  ClickLine(*window->lstChannel, 6);  // slot 17: shunt calibrations, no Vcal, no balance
+  Open(window->mnuAmp);
+  EXPECT_EQ(AmpItems(), (std::vector<bool>{true, false, false, true, false, true}));
+}
+
+TEST_F(MenusTest, NoChannelDisablesEveryAmpItem) {
+  Start(RackOf({}));
+  Open(window->mnuAmp);
+  EXPECT_EQ(AmpItems(), (std::vector<bool>(6, false)));
+}
+
+TEST_F(MenusTest, SystemItemsNeedTheInstrument) {
+  sim::RackConfig off = sim::DefaultRack();
+  off.poweredOn = false;
+  Start(off);
+  Open(window->mnuSystem);
+  EXPECT_FALSE(window->mnuSystemVersion->isEnabled());
+  EXPECT_FALSE(window->mnuSystemDebug->isEnabled());
+
+  rack().setPowered(true);
+  QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);  // Remap/System
+  EXPECT_TRUE(gSys.bOnline);
+  EXPECT_EQ(window->lstChannel->count(), 7);
+  Open(window->mnuSystem);
+  EXPECT_TRUE(window->mnuSystemVersion->isEnabled());
+  EXPECT_TRUE(window->mnuSystemDebug->isEnabled());
+}
+
+TEST_F(MenusTest, BalanceAndZeroShortcuts) {
+  StartDefault();
+  ClearRecords();
+  window->txtGain->setFocus();  // the shortcuts act from the gain text too
+  QTest::keyClick(window->txtGain, Qt::Key_B, Qt::ControlModifier);
+  QTest::keyClick(window->txtGain, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Ascii(), (Texts{"B1", "B2", "R1D1"}));
+  EXPECT_TRUE(box.shown().empty());
+}
+
+TEST_F(MenusTest, GpibClearShowsNothingEvenWithoutAnInstrument) {
+  StartDefault();
+  window->mnuGpibClear->trigger();
+  EXPECT_EQ(device().deviceClears(), 1);
+  rack().setPowered(false);
+  window->mnuGpibClear->trigger();
+  EXPECT_TRUE(box.shown().empty());
+}
+
+TEST_F(MenusTest, DialogPlacements) {
+  StartDefault();
+  window->move(40, 30);
+  const QRect main = window->geometry();
+
+  const QRect gpib = DialogGeometry(window->mnuGpibConfigure);
+  EXPECT_EQ(gpib.topLeft(), main.topLeft());
+  const QRect dacs = DialogGeometry(window->mnuAmpDacs);
+  EXPECT_EQ(dacs.topLeft(), main.topLeft());
+  EXPECT_EQ(dacs.width(), main.width());
+  const QRect version = DialogGeometry(window->mnuSystemVersion);
+  // Centred to within the few pixels a dialog's own layout may add when it is shown.
+  constexpr int kSlack = 4;
+  EXPECT_NEAR(version.center().x(), main.center().x(), kSlack);
+  EXPECT_NEAR(version.center().y(), main.center().y(), kSlack);
+  const QRect about = DialogGeometry(window->mnuHelpAbout);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_NEAR(about.center().x(), screen.center().x(), kSlack);
+  EXPECT_NEAR(about.center().y(), screen.center().y(), kSlack);
+  EXPECT_TRUE(box.shown().empty());
+}
+
+}  // namespace
+}  // namespace panel::test
