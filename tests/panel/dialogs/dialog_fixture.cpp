@@ -1,5 +1,9 @@
 #include "dialog_fixture.h"
 
+#include <QAbstractButton>
+#include <QTest>
+#include <algorithm>
+
 #include "link/library_bindings.h"
 
 namespace panel::dialogs::test {
@@ -27,7 +31,7 @@ std::vector<std::string> Primitives(std::initializer_list<std::string> commands)
   return messages;
 }
 
-DialogTest::DialogTest() {
+PanelModelTest::PanelModelTest() {
   gSys = PanelSystem{};
   gSys.Link.Gpib.ud = 0;
   gSys.Link.Gpib.iAddr = 29;
@@ -35,14 +39,15 @@ DialogTest::DialogTest() {
   NoChannel();
 }
 
-DialogTest::~DialogTest() {
+PanelModelTest::~PanelModelTest() {
   NoChannel();
   gSys = PanelSystem{};
 }
 
-void DialogTest::SelectChannel(std::int16_t commandSet, std::int16_t digType, const std::vector<int>& caps) {
+void PanelModelTest::SelectChannel(std::int16_t commandSet, std::int16_t digType, const std::vector<int>& caps,
+                                   std::int16_t slot) {
   ChannelInfo channel;
-  channel.iSlot = kSlot;
+  channel.iSlot = slot;
   channel.iCommandSet = commandSet;
   channel.iDigType = digType;
   channel.iAmp = -1;
@@ -58,7 +63,7 @@ void DialogTest::SelectChannel(std::int16_t commandSet, std::int16_t digType, co
   gSys.iCurChannel = 0;
 }
 
-void DialogTest::NoChannel() {
+void PanelModelTest::NoChannel() {
   aChannel.clear();
   aAmp.clear();
   gSys.iCurChannel = -1;
@@ -73,12 +78,20 @@ void DialogTest::ExpectRejected(const std::string& reply) {
   instrument->expect().reply(reply).status({kStatusInvalidCommand});
 }
 
-std::vector<std::string> DialogTest::Shown() const {
+std::vector<std::string> PanelModelTest::Shown() const {
   std::vector<std::string> shown;
   for (const RecordingMessageBox::Shown& message : box.shown()) {
     shown.push_back(message.title + "|" + message.text);
   }
   return shown;
+}
+
+void Click(const QWidget& dialog, const char* name) {
+  QAbstractButton* button = Child<QAbstractButton>(dialog, name);
+  if (button != nullptr) {
+    const int x = std::min(24, button->width() / 2);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(x, button->height() / 2));
+  }
 }
 
 }  // namespace panel::dialogs::test

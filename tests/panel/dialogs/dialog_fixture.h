@@ -33,17 +33,32 @@ std::string ByteReply(std::uint8_t value);
 /// The expected messages of primitives on slot 3: each command, then its status read.
 std::vector<std::string> Primitives(std::initializer_list<std::string> commands);
 
-class DialogTest : public ::testing::Test {
+/// The panel's model and message box as a test of a dialog needs them: the link on board 0
+/// at address 29 (the library's copy too), no channel, and every message recorded.
+class PanelModelTest : public ::testing::Test {
  public:
-  DialogTest();
-  ~DialogTest() override;
+  PanelModelTest();
+  ~PanelModelTest() override;
 
-  /// Makes slot 3 the one mapped channel and selects it; an amplifier gets an aAmp entry
+  /// Makes slot the one mapped channel and selects it; an amplifier gets an aAmp entry
   /// whose option flags come from caps (indexes of aCaps).
-  void SelectChannel(std::int16_t commandSet, std::int16_t digType, const std::vector<int>& caps = {});
+  void SelectChannel(std::int16_t commandSet, std::int16_t digType, const std::vector<int>& caps = {},
+                     std::int16_t slot = kSlot);
   /// Leaves the model without any channel.
   void NoChannel();
 
+  /// Texts and titles shown so far, as "title|text".
+  std::vector<std::string> Shown() const;
+
+  RecordingMessageBox box;
+
+ private:
+  ScopedMessageBox boxGuard_{box};
+};
+
+/// A scripted instrument on board 0 at address 29.
+class DialogTest : public PanelModelTest {
+ public:
   /// Scripts one primitive on the instrument: its reply (empty for a write) and the command
   /// status word read after it.
   void ExpectPrimitive(const std::string& reply, std::uint16_t commandStatus = 0);
@@ -52,14 +67,8 @@ class DialogTest : public ::testing::Test {
   void ExpectRejected(const std::string& reply = "");
 
   std::vector<std::string> Messages() const { return instrument->messages(); }
-  /// Texts and titles shown so far, as "title|text".
-  std::vector<std::string> Shown() const;
 
   kxtest::ScopedInstrument instrument;
-  RecordingMessageBox box;
-
- private:
-  ScopedMessageBox boxGuard_{box};
 };
 
 /// The child of dialog with this object name; fails the test when it is missing.
@@ -69,5 +78,9 @@ T* Child(const QWidget& dialog, const char* name) {
   EXPECT_NE(child, nullptr) << name;
   return child;
 }
+
+/// Clicks the button of dialog with this object name on its caption, where a check box or
+/// option button takes the click.
+void Click(const QWidget& dialog, const char* name);
 
 }  // namespace panel::dialogs::test

@@ -21,7 +21,7 @@ TEST_F(AboutTest, ShowsNameVersionAndIconWithoutASystem) {
   EXPECT_EQ(Child<QLabel>(dlg, "Label1")->text(), "Panel 81");
   EXPECT_EQ(Child<QLabel>(dlg, "lblVersion")->text(), "Version:  1.00");
   EXPECT_EQ(Child<QLabel>(dlg, "imgIcon")->pixmap().size(), QSize(32, 32));
-  QTest::mouseClick(Child<QPushButton>(dlg, "cmdOK"), Qt::LeftButton);
+  Click(dlg, "cmdOK");
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_TRUE(Messages().empty());
 }

@@ -41,11 +41,11 @@ TEST_F(AttenuatorTest, AReadingOfNoOptionSelectsNoneAndEachChoiceIsSent) {
   frmAttenuator dlg;
   dlg.show();
   EXPECT_EQ(Checked(dlg), (std::vector<bool>(4, false)));
-  QTest::mouseClick(Option(dlg, 1), Qt::LeftButton);
-  QTest::mouseClick(Option(dlg, 3), Qt::LeftButton);
-  QTest::mouseClick(Option(dlg, 0), Qt::LeftButton);
+  Click(dlg, "opt1");
+  Click(dlg, "opt3");
+  Click(dlg, "opt0");
   EXPECT_EQ(Messages(), (std::vector<std::string>{"X?", "X0.1000", "X0.0010", "X1.0000"}));
-  QTest::mouseClick(Child<QPushButton>(dlg, "cmdClose"), Qt::LeftButton);
+  Click(dlg, "cmdClose");
   EXPECT_FALSE(dlg.isVisible());
 }
 
@@ -55,7 +55,7 @@ TEST_F(AttenuatorTest, ARejectedChoiceIsReportedUnderItsHandler) {
   frmAttenuator dlg;
   dlg.show();
   ExpectRejected();
-  QTest::mouseClick(Option(dlg, 2), Qt::LeftButton);
+  Click(dlg, "opt2");
   EXPECT_EQ(Shown(), (std::vector<std::string>{kCommandRejected, "opt_Click| 28000\t"}));
   EXPECT_TRUE(dlg.isVisible());
 }
@@ -67,7 +67,7 @@ TEST_F(AttenuatorTest, AfterAFailedReadNoOptionIsSelectedAndAChoiceIsSent) {
   dlg.show();
   EXPECT_EQ(Shown(), (std::vector<std::string>{kCommandRejected}));
   EXPECT_EQ(Checked(dlg), (std::vector<bool>(4, false)));
-  QTest::mouseClick(Option(dlg, 1), Qt::LeftButton);
+  Click(dlg, "opt1");
   EXPECT_EQ(Messages(), (std::vector<std::string>{"X?", "X0.1000"}));
   QTest::keyClick(&dlg, Qt::Key_Escape);
   EXPECT_FALSE(dlg.isVisible());

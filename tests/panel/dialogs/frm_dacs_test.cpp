@@ -155,13 +155,13 @@ TEST_F(DacsTest, PollingShowsTheReadingEveryTenthOfASecondUntilClosed) {
   auto* poll = Child<QCheckBox>(dlg, "chkPoll");
   auto* timer = Child<QTimer>(dlg, "tmr");
   EXPECT_FALSE(timer->isActive());
-  QTest::mouseClick(poll, Qt::LeftButton);
+  Click(dlg, "chkPoll");
   EXPECT_TRUE(timer->isActive());
   EXPECT_EQ(timer->interval(), frmDacs::kPollIntervalMs);
   auto* adc = Child<QLabel>(dlg, "lblAdc");
   QTRY_COMPARE_WITH_TIMEOUT(adc->text(), QString("-10.0003 V  (-32768)"), 2000);
 
-  QTest::mouseClick(Child<QPushButton>(dlg, "cmdClose"), Qt::LeftButton);
+  Click(dlg, "cmdClose");
   EXPECT_FALSE(timer->isActive());
   EXPECT_FALSE(poll->isChecked());
   EXPECT_FALSE(dlg.isVisible());
@@ -233,7 +233,7 @@ TEST_F(DacsTest, AFailedPollReadingEndsThePolling) {
   dlg.show();
   ExpectRejected(std::string("\x00\x01", 2));
   auto* poll = Child<QCheckBox>(dlg, "chkPoll");
-  QTest::mouseClick(poll, Qt::LeftButton);
+  Click(dlg, "chkPoll");
   QTRY_VERIFY_WITH_TIMEOUT(!poll->isChecked(), 2000);
   EXPECT_FALSE(Child<QTimer>(dlg, "tmr")->isActive());
   EXPECT_EQ(Shown(), (std::vector<std::string>{kCommandRejected}));

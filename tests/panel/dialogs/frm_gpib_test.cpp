@@ -19,9 +19,6 @@ class GpibTest : public DialogTest {
     return Child<QRadioButton>(dlg, QString("optId%1").arg(index).toLatin1().constData());
   }
   static QListWidget* Addresses(const frmGpib& dlg) { return Child<QListWidget>(dlg, "lstAddress"); }
-  static void Click(const frmGpib& dlg, const char* button) {
-    QTest::mouseClick(Child<QPushButton>(dlg, button), Qt::LeftButton);
-  }
   static void ChooseAddress(const frmGpib& dlg, int address) {
     QListWidget* list = Addresses(dlg);
     QListWidgetItem* item = list->item(address);
@@ -50,7 +47,7 @@ TEST_F(GpibTest, OkPointsThePanelAndTheLibraryAtTheChosenPair) {
   gSys.Link.Gpib.ud = 1;
   frmGpib dlg;
   dlg.show();
-  QTest::mouseClick(Card(dlg, 0), Qt::LeftButton);
+  Click(dlg, "optId0");
   ChooseAddress(dlg, 12);
   Click(dlg, "cmdOK");
   EXPECT_FALSE(dlg.isVisible());
@@ -80,7 +77,7 @@ TEST_F(GpibTest, CloseAndEscChangeNothing) {
   for (const bool esc : {false, true}) {
     frmGpib dlg;
     dlg.show();
-    QTest::mouseClick(Card(dlg, 2), Qt::LeftButton);
+    Click(dlg, "optId2");
     ChooseAddress(dlg, 5);
     if (esc) {
       QTest::keyClick(&dlg, Qt::Key_Escape);

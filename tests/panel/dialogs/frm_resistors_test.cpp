@@ -20,7 +20,6 @@ class ResistorsTest : public DialogTest {
   static QLineEdit* Box(const frmResistors& dlg, int row) {
     return Child<QLineEdit>(dlg, QString("txtResistor%1").arg(row).toLatin1().constData());
   }
-  static void Ok(const frmResistors& dlg) { QTest::mouseClick(Child<QPushButton>(dlg, "cmdOK"), Qt::LeftButton); }
   static void Clear(QLineEdit* box) {
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
@@ -38,7 +37,7 @@ TEST_F(ResistorsTest, OkWithoutEditingWritesOnlyTheRowWhoseTableValueIsNegative)
     EXPECT_EQ(Box(dlg, row)->text(), texts[static_cast<std::size_t>(row)]) << row;
     EXPECT_TRUE(Box(dlg, row)->isEnabled()) << row;
   }
-  Ok(dlg);
+  Click(dlg, "cmdOK");
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "C4S1 0"}));
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -52,7 +51,7 @@ TEST_F(ResistorsTest, RowsWithoutTheirOptionAreDisabledButStillWrittenWhenTheyDi
   EXPECT_TRUE(Box(dlg, 1)->isEnabled());
   EXPECT_FALSE(Box(dlg, 2)->isEnabled());
   EXPECT_FALSE(Box(dlg, 3)->isEnabled());
-  Ok(dlg);
+  Click(dlg, "cmdOK");
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "C4S1 0"}));
 }
 
@@ -66,7 +65,7 @@ TEST_F(ResistorsTest, ClearedAndRetypedBoxesAreWrittenAndOnlyDecimalKeysGetIn) {
   QTest::keyClicks(Box(dlg, 3), "4x7.5.-e");
   EXPECT_EQ(Box(dlg, 3)->text(), "47.5");
   QTest::keyClicks(Box(dlg, 2), "1");
-  Ok(dlg);
+  Click(dlg, "cmdOK");
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "C4R1 0", "C4S1 1", "C4S2 47.5"}));
 }
 
@@ -80,7 +79,7 @@ TEST_F(ResistorsTest, CancelAndEscWriteNothing) {
     if (esc) {
       QTest::keyClick(&dlg, Qt::Key_Escape);
     } else {
-      QTest::mouseClick(Child<QPushButton>(dlg, "cmdCancel"), Qt::LeftButton);
+      Click(dlg, "cmdCancel");
     }
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
@@ -96,7 +95,7 @@ TEST_F(ResistorsTest, AFailedWriteKeepsTheEarlierRowsWrittenAndTheDialogOpen) {
   QTest::keyClicks(Box(dlg, 1), "5");
   instrument->expect();
   ExpectRejected();
-  Ok(dlg);
+  Click(dlg, "cmdOK");
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "C4R2 5", "C4S1 0"}));
   EXPECT_EQ(Shown(), (std::vector<std::string>{kCommandRejected, "cmdOK_Click| 28000\t"}));
   EXPECT_TRUE(dlg.isVisible());
@@ -112,7 +111,7 @@ TEST_F(ResistorsTest, AfterAFailedReadTheBoxesAreEmptyAndOkWritesOnlyWhatWasType
     EXPECT_EQ(Box(dlg, row)->text(), "") << row;
   }
   QTest::keyClicks(Box(dlg, 2), "120");
-  Ok(dlg);
+  Click(dlg, "cmdOK");
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "C4S1 120"}));
 }
 

@@ -30,10 +30,6 @@ class SysModeTest : public DialogTest {
     }
     return boxes;
   }
-  static void Tick(const frm8100SysMode& dlg, const char* name) {
-    QTest::mouseClick(Child<QCheckBox>(dlg, name), Qt::LeftButton);
-  }
-  static void Ok(const frm8100SysMode& dlg) { QTest::mouseClick(Child<QPushButton>(dlg, "cmdOK"), Qt::LeftButton); }
   void ExpectWrites() {
     for (int i = 0; i < 3; ++i) {
       ExpectPrimitive("");
@@ -54,7 +50,7 @@ TEST_F(SysModeTest, TheWordsCheckTheirBoxesAndOkWritesThemBackAsRead) {
   // chkDebug, chkDefault8120, chk12Bit, then debug options 0..7.
   EXPECT_EQ(Boxes(dlg), "111" "10100101");
   ExpectWrites();
-  Ok(dlg);
+  Click(dlg, "cmdOK");
   EXPECT_FALSE(dlg.isVisible());
   // The library itself clears bit 0x04 and sets bit 0x02 of the system mode it sends.
   EXPECT_EQ(Messages(), With(kReads, Primitives({">000008e583", ">000008e901", ">000008e6a5"})));
@@ -65,13 +61,13 @@ TEST_F(SysModeTest, TickingABoxTwiceLeavesItsWordAsRead) {
   ExpectWords(0x00, 0x01, 0xA5);
   frm8100SysMode dlg;
   dlg.show();
-  Tick(dlg, "chkDebugOption7");
-  Tick(dlg, "chkDebugOption7");
-  Tick(dlg, "chk12Bit");
-  Tick(dlg, "chk12Bit");
+  Click(dlg, "chkDebugOption7");
+  Click(dlg, "chkDebugOption7");
+  Click(dlg, "chk12Bit");
+  Click(dlg, "chk12Bit");
   EXPECT_EQ(Boxes(dlg), "001" "10100101");
   ExpectWrites();
-  Ok(dlg);
+  Click(dlg, "cmdOK");
   EXPECT_EQ(Messages(), With(kReads, Primitives({">000008e502", ">000008e901", ">000008e6a5"})));
 }
 
@@ -80,11 +76,11 @@ TEST_F(SysModeTest, EachTickChangesOnlyItsOwnBit) {
   ExpectWords(0x81, 0x00, 0xA5);
   frm8100SysMode dlg;
   dlg.show();
-  Tick(dlg, "chkDefault8120");
-  Tick(dlg, "chkDebugOption1");
-  Tick(dlg, "chk12Bit");
+  Click(dlg, "chkDefault8120");
+  Click(dlg, "chkDebugOption1");
+  Click(dlg, "chk12Bit");
   ExpectWrites();
-  Ok(dlg);
+  Click(dlg, "cmdOK");
   EXPECT_EQ(Messages(), With(kReads, Primitives({">000008e503", ">000008e901", ">000008e6a7"})));
 }
 
@@ -94,11 +90,11 @@ TEST_F(SysModeTest, CancelAndEscWriteNothing) {
     ExpectWords(0x81, 0x00, 0xA5);
     frm8100SysMode dlg;
     dlg.show();
-    Tick(dlg, "chkDebug");
+    Click(dlg, "chkDebug");
     if (esc) {
       QTest::keyClick(&dlg, Qt::Key_Escape);
     } else {
-      QTest::mouseClick(Child<QPushButton>(dlg, "cmdCancel"), Qt::LeftButton);
+      Click(dlg, "cmdCancel");
     }
     EXPECT_FALSE(dlg.isVisible());
   }
@@ -121,9 +117,9 @@ TEST_F(SysModeTest, AfterAFailedReadTheBoxesShowWhatWasReadAndOkWritesTheWordsAs
   dlg.show();
   EXPECT_EQ(Shown(), (std::vector<std::string>{kLibraryRejected}));
   EXPECT_EQ(Boxes(dlg), "110" "00000000");
-  Tick(dlg, "chkDebugOption0");
+  Click(dlg, "chkDebugOption0");
   ExpectWrites();
-  Ok(dlg);
+  Click(dlg, "cmdOK");
   std::vector<std::string> expected = Primitives({"<00000865"});
   expected.emplace_back("<00000869");
   EXPECT_EQ(Messages(), With(expected, Primitives({">000008e583", ">000008e900", ">000008e600"})));
@@ -136,7 +132,7 @@ TEST_F(SysModeTest, AFailedWriteKeepsTheEarlierWriteAndTheDialogOpen) {
   dlg.show();
   ExpectPrimitive("");
   ExpectRejected();
-  Ok(dlg);
+  Click(dlg, "cmdOK");
   EXPECT_EQ(Shown(), (std::vector<std::string>{kLibraryRejected}));
   std::vector<std::string> expected = With(kReads, Primitives({">000008e502"}));
   expected.emplace_back(">000008e900");
