@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -284,6 +285,17 @@ bool frmReadData::eventFilter(QObject* watched, QEvent* event) {
 void frmReadData::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   cmdTakeData->setFocus();
+}
+
+void frmReadData::keyPressEvent(QKeyEvent* event) {
+  // The window has no default button: Enter clicks a focused button (which takes the key
+  // itself) and does nothing anywhere else, so Enter in the history list never closes it.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void ShowReadData(QWidget* parent, QRect rect) {

@@ -230,6 +230,24 @@ TEST_F(ReadDataWindow, EscClosesLikeClose) {
   EXPECT_FALSE(again.isVisible());
 }
 
+TEST_F(ReadDataWindow, EnterClicksOnlyAFocusedButton) {
+  ExpectBlocks(2);
+  frmReadData window;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (const char* name : {"clbSamples", "chkLoop", "picDisplay"}) {
+    auto* widget = window.findChild<QWidget*>(name);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_Return);
+    EXPECT_TRUE(window.isVisible()) << name;
+  }
+  EXPECT_EQ(Reads(), 1);
+  QTest::keyClick(window.findChild<QPushButton*>("cmdTakeData"), Qt::Key_Return);
+  EXPECT_EQ(Reads(), 2);
+  EXPECT_TRUE(window.isVisible());
+}
+
 TEST_F(ReadDataWindow, EscDuringALoopEndsItAfterItsPause) {
   ExpectBlocks(2);
   frmReadData window;
