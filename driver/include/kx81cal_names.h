@@ -3,6 +3,8 @@
 #ifndef KX81CAL_NAMES_H
 #define KX81CAL_NAMES_H
 
+#include "kx81cal.h"
+
 #ifndef KX81CAL_NO_MIXED_CASE
 
 static inline int32_t kx81SetAddress(int16_t iI, int16_t iA) { return KX81SETADDRESS(iI, iA); }
