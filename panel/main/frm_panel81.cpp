@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "dialogs/program_icon.h"
@@ -46,6 +47,12 @@ QRect ToPixels(const TwipRect& r, double tx, double ty) {
   return {left, top, std::max(0, Px(r.right(), tx) - left), std::max(0, Px(r.bottom(), ty) - top)};
 }
 
+/// Gives widget up to the width its caption needs, without passing x = limit.
+void WidenIntoFreeRoom(QWidget& widget, int limit) {
+  const int wanted = std::min(widget.sizeHint().width(), limit - widget.x());
+  if (wanted > widget.width()) widget.resize(wanted, widget.height());
+}
+
 template <typename W>
 W* Named(W* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -63,8 +70,9 @@ frmPanel81::frmPanel81(QWidget* parent) : QMainWindow(parent) {
   ConnectHandlers();
   SetTabOrder();
   iMargin = static_cast<std::int16_t>(MarginTwips(TwipsPerPixelX()));
-  const MainLayout design = DesignLayout();
-  ApplyLayout(design);
+  const TwipSize minimum = MinimumInnerSize(iMargin);
+  client_->setMinimumSize(Px(minimum.width, TwipsPerPixelX()), Px(minimum.height, TwipsPerPixelY()));
+  ApplyLayout(DesignLayout());
   resize(Px(kDesignWidth, TwipsPerPixelX()), Px(kDesignHeight, TwipsPerPixelY()));
 }
 
@@ -160,6 +168,12 @@ void frmPanel81::ApplyLayout(const MainLayout& l) {
   for (std::size_t i = 0; i < optExcMode.size(); ++i) place(optExcMode[i], l.optExcMode[i]);
   place(chkZcal, l.chkZcal);
   place(chkRemoteSense, l.chkRemoteSense);
+  // The two check boxes at the bottom have free room to their right, the options the rest of
+  // their frame: there their captions may run on instead of being cut.
+  const int margin = Px(iMargin, tx);
+  WidenIntoFreeRoom(*chkBalance, lstExc->x() - margin);
+  WidenIntoFreeRoom(*chkRemoteSense, client_->width() - margin);
+  for (QRadioButton* o : optExcMode) WidenIntoFreeRoom(*o, fraExcMode->width() - kLinePixels);
   spnGain->raise();
   aColLeft = l.aColLeft;
 }

@@ -1,5 +1,6 @@
 #include "main/layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "link/utilities.h"
@@ -10,6 +11,9 @@ namespace {
 
 constexpr int kLineY = 1800;
 constexpr int kLabelLeft = 2160;
+// About three lines of a list, and a column that holds "Transducer" or the "Voltage" option.
+constexpr int kMinListHeight = 600;
+constexpr int kMinColumnWidth = 1200;
 
 int N(int value) { return NonNegative(value); }
 
@@ -46,6 +50,15 @@ MainLayout DesignLayout() {
   d.chkRemoteSense = {2760, 5160, 1212, 252};
   d.aColLeft = {120, 1560, 2760, 4200};
   return d;
+}
+
+TwipSize MinimumInnerSize(int iMargin) {
+  const MainLayout d = DesignLayout();
+  const int m = iMargin;
+  const int height = d.lineY + m + d.lblList[0].height + kMinListHeight + m +
+                     d.fraExcMode.height + d.chkRemoteSense.height + m;
+  const int width = std::max(5 * m + 4 * kMinColumnWidth, d.lstChannel.right() + m);
+  return {width, height};
 }
 
 int MarginTwips(double twipsPerPixelX) {

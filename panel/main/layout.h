@@ -49,6 +49,14 @@ struct MainLayout {
 inline constexpr int kDesignWidth = 7470;
 inline constexpr int kDesignHeight = 6210;
 
+/// The smallest inner size, in twips, at which the rule leaves every parameter list a few
+/// lines high and every column wide enough for its values, so no control covers another.
+struct TwipSize {
+  int width = 0;
+  int height = 0;
+};
+TwipSize MinimumInnerSize(int iMargin);
+
 /// The controls at their design positions.
 MainLayout DesignLayout();
 

@@ -97,6 +97,18 @@ TEST(LayoutRule, TooNarrowForTheMarginsGivesEmptyColumns) {
   EXPECT_EQ(l.fraExcMode.top, 0);
 }
 
+TEST(LayoutRule, AtTheMinimumSizeNoControlCoversAnother) {
+  const TwipSize min = MinimumInnerSize(150);
+  const MainLayout l = ComputeLayout(min.width, min.height, 150, 15, 15);
+  EXPECT_GE(l.lstGain.height, 600);
+  EXPECT_GE(l.lstGain.width, 1200);
+  EXPECT_GT(l.lblList[0].top, l.lineY);
+  EXPECT_LE(l.lstGain.bottom() + 150, l.fraExcMode.top);
+  EXPECT_LE(l.fraExcMode.bottom(), l.chkRemoteSense.top);
+  EXPECT_LE(l.chkRemoteSense.bottom(), min.height);
+  EXPECT_LE(l.lstChannel.right(), l.lblSerialNumber.left);
+}
+
 TEST(LayoutRule, HalvesRoundToTheEvenNeighbour) {
   EXPECT_EQ(DivRoundEven(10, 4), 2);
   EXPECT_EQ(DivRoundEven(14, 4), 4);
