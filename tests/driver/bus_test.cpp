@@ -3,6 +3,7 @@
 // reply termination, and one command of every family with its failure classes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -35,8 +36,22 @@ class Bus : public kxtest::ScriptedBusTest {
   Bus() {
     kx81::State() = kx81::LibraryState{};
     EXPECT_EQ(KX81SETADDRESS(0, 29), 0);
+    gpibdrv::simbus::SetTraceSink([this](std::string_view line) { trace_.emplace_back(line); });
   }
-  ~Bus() override { kx81::hooks::SetTickSource(nullptr); }
+  ~Bus() override {
+    kx81::hooks::SetTickSource(nullptr);
+    gpibdrv::simbus::SetTraceSink({});
+  }
+  // Service-request waits seen in the driver's trace since the last call.
+  std::size_t TakeSrqWaits() {
+    const auto n = std::count_if(trace_.begin(), trace_.end(),
+                                 [](const std::string& l) { return l.find("srq=") != std::string::npos; });
+    trace_.clear();
+    return static_cast<std::size_t>(n);
+  }
+
+ private:
+  std::vector<std::string> trace_;
 };
 
 TEST_F(Bus, StatusByteLessRqsIsTheInstrumentError) {
@@ -52,14 +67,17 @@ TEST_F(Bus, StatusByteLessRqsIsTheInstrumentError) {
 TEST_F(Bus, SecondPollCompletesTheCycleAndTwoMissesStartANewOne) {
   instrument->expect().status({0x80, 0x40}).keepSrq();
   EXPECT_EQ(kx81ResetCal(), 0);
+  EXPECT_EQ(TakeSrqWaits(), 1u);
   instrument->expect().status({0x80, 0x80, 0x80, 0x44}).keepSrq();
   EXPECT_EQ(kx81ResetCal(), 0x00040040);
+  EXPECT_EQ(TakeSrqWaits(), 2u);
 }
 
 TEST_F(Bus, NoCompletionWithinTenSecondsOfTicksIs32) {
   kx81::hooks::SetTickSource(SecondPerReading);
   instrument->expect().status(std::vector<std::uint8_t>(64, 0x80)).keepSrq();
   EXPECT_EQ(kx81DoAzro(), 32);
+  EXPECT_EQ(TakeSrqWaits(), 10u);  // cycles starting 0..9 s after the start; 10 s ends it
 }
 
 TEST_F(Bus, MissingServiceRequestIs32WithoutDriverError) {
