@@ -31,6 +31,8 @@ constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 // The right-hand column is at least this wide, so "TakeData" and the list fit.
 constexpr int kMinButtonWidth = 96;
+// The longest text a statistics label shows.
+constexpr const char* kWidestStatistic = "Average: -10.000 V  (-32768.0)";
 // Options sit this far inside their frame, one above the other with a small gap.
 constexpr int kOptionLeft = 8;
 constexpr int kOptionGap = 2;
@@ -71,6 +73,16 @@ frmReadData::frmReadData(QWidget* parent) : QDialog(parent) {
   SetTabOrder();
   resize(kDefaultWidth, kDefaultHeight);
   Form_Load();
+  setMinimumSize(MinimumSize());
+}
+
+QSize frmReadData::MinimumSize() const {
+  // Small enough for any screen, large enough that the control column ends above the bottom
+  // edge and the widest statistics text fits its half of the window.
+  const data::ReadDataLayout l = data::LayOutReadData({0, 0}, kMargin, Design());
+  const int height = l.clbSamples.top() + l.clbSamples.height() + kMargin;
+  const int textWidth = lblData[4]->fontMetrics().horizontalAdvance(kWidestStatistic);
+  return {2 * (textWidth + 2 * kMargin), height};
 }
 
 void frmReadData::CreateControls() {

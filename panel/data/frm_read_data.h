@@ -54,6 +54,7 @@ class frmReadData : public QDialog {
   void CreateControls();
   void SetTabOrder();
   data::ReadDataDesign Design() const;
+  QSize MinimumSize() const;
   void Form_Load();
   void Form_Resize();
   void InitSamples();

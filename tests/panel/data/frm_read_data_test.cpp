@@ -262,6 +262,22 @@ TEST_F(ReadDataWindow, EscDuringALoopEndsItAfterItsPause) {
   EXPECT_EQ(Reads(), 2);
 }
 
+TEST_F(ReadDataWindow, ShrinkingStopsWhereEveryControlStillFits) {
+  ExpectBlocks(1);
+  frmReadData window;
+  window.show();
+  window.resize(100, 100);
+  QApplication::processEvents();
+  for (const QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow()) continue;
+    EXPECT_TRUE(window.rect().contains(child->geometry())) << child->objectName().toStdString();
+  }
+  // The statistics texts are not cut: each label is as wide as its text.
+  const QLabel* average = window.findChild<QLabel*>("lblData4");
+  EXPECT_GE(average->width(), average->sizeHint().width());
+  EXPECT_GT(window.findChild<QWidget*>("picDisplay")->height(), 100);
+}
+
 TEST_F(ReadDataWindow, TabOrder) {
   ExpectBlocks(1);
   frmReadData window;
