@@ -118,6 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
                     }
                   },
                   Make<frmDacs>},
+        LooksCase{"frmDacsAtMainWidth",
+                  [](DialogTest& t) {
+                    for (int row = 0; row < kDacRowCount; ++row) {
+                      t.ExpectPrimitive(WordReply(0));
+                    }
+                  },
+                  [] {
+                    auto dialog = std::make_unique<frmDacs>();
+                    dialog->resize(720, dialog->height());
+                    return std::unique_ptr<QDialog>(std::move(dialog));
+                  }},
         LooksCase{"frmResistors",
                   [](DialogTest& t) { t.instrument->expect().reply("     350  120000      -1  1.5E-3      99"); },
                   Make<frmResistors>},

@@ -211,6 +211,19 @@ TEST_F(DacsTest, AFailedReadStopsLoadingWithTheRemainingRowsAtZero) {
   }
 }
 
+// The balance bar cannot show a negative count; such a reading is not clamped and written
+// back, it stops loading like any other failure.
+TEST_F(DacsTest, AReadingOutsideTheBarsRangeStopsLoadingWithoutAWrite) {
+  SelectChannel(2, 0, {kCapBalance});
+  for (std::int16_t value : {0, 0, 0, -5}) {
+    ExpectPrimitive(WordReply(value));
+  }
+  const frmDacs dlg;
+  EXPECT_EQ(Messages(), ZeroDacReads());
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"Form_Load| 380\t"}));
+  EXPECT_EQ(Bar(dlg, 3)->value(), 0);
+}
+
 TEST_F(DacsTest, AfterARejectedWriteTheRowKeepsItsLastWrittenValueAndStaysUsable) {
   SelectChannel(2, 0);
   ExpectZeroDacs();
