@@ -4,7 +4,67 @@
 
 #include <cstdio>
 
+#ifdef SIMTEST_THROUGH_DRIVER
+#include "gpibdrv/gpib_user.h"
+#include "gpibdrv/sim_bus.h"
+#endif
+
 namespace simtest {
+
+#ifdef SIMTEST_THROUGH_DRIVER
+
+namespace simbus = gpibdrv::simbus;
+constexpr Addr4882_t kAddress = 29;
+constexpr long kLongestReply = 256;
+
+Bench::Bench(sim::RackConfig config)
+    : device(std::make_shared<sim::Rack>(std::move(config))), rack(*device) {
+  simbus::Reset();
+  simbus::SetTimeout(std::chrono::milliseconds(60));
+  simbus::InstallDevice(0, device);
+}
+
+Bench::~Bench() { simbus::Reset(); }
+
+Exchange Bench::send(std::string_view message) {
+  Exchange e;
+  Send(0, kAddress, message.data(), static_cast<long>(message.size()), GPIB_NLend);
+  EXPECT_EQ(ibsta & GPIB_ERR, 0) << "Send " << message;
+  // A reply is pending exactly while the instrument holds back its service request.
+  if (!rack.srqTime(Clock::now())) {
+    std::string buf(static_cast<std::size_t>(kLongestReply), '\0');
+    Receive(0, kAddress, buf.data(), kLongestReply, GPIB_STOPend);
+    buf.resize(static_cast<std::size_t>(ibcntl));
+    e.reply = buf;
+  }
+  short srq = 0;
+  WaitSRQ(0, &srq);
+  e.srq = srq != 0;
+  short status = 0;
+  ReadStatusByte(0, kAddress, &status);
+  e.status = static_cast<std::uint8_t>(status);
+  return e;
+}
+
+#else
+
+Bench::Bench(sim::RackConfig config)
+    : device(std::make_shared<sim::Rack>(std::move(config))), rack(*device) {}
+
+Bench::~Bench() = default;
+
+Exchange Bench::send(std::string_view message) {
+  rack.onMessage(message, now);
+  Exchange e;
+  e.reply = readAll();
+  const auto when = rack.srqTime(now);
+  e.srq = when.has_value();
+  if (when && *when > now) now = *when;
+  e.status = rack.onSerialPoll(now);
+  return e;
+}
+
+#endif
 
 void Bench::setUp(const std::vector<std::string>& messages) {
   for (const std::string& m : messages) {

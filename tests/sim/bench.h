@@ -1,9 +1,12 @@
-// A test bench for the rack model itself: messages go straight to the BusDevice entries on a
-// clock the test owns, so slow commands and service requests are checked without waiting.
+// A test bench for the rack: one transaction per message, as the controller runs it. Built
+// for the model alone, messages go straight to the BusDevice entries on a clock the test
+// owns; built with SIMTEST_THROUGH_DRIVER, the same transactions run through the board
+// driver's C routines with the rack installed on the simulated bus.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,20 +28,13 @@ struct Exchange {
 
 class Bench {
  public:
-  explicit Bench(sim::RackConfig config = sim::DefaultRack()) : rack(std::move(config)) {}
+  explicit Bench(sim::RackConfig config = sim::DefaultRack());
+  ~Bench();
+  Bench(const Bench&) = delete;
+  Bench& operator=(const Bench&) = delete;
 
-  /// Sends, reads the whole reply, waits (on the test's clock) for the service request and
-  /// polls: one transaction as the controller runs it.
-  Exchange send(std::string_view message) {
-    rack.onMessage(message, now);
-    Exchange e;
-    e.reply = readAll();
-    const auto when = rack.srqTime(now);
-    e.srq = when.has_value();
-    if (when && *when > now) now = *when;
-    e.status = rack.onSerialPoll(now);
-    return e;
-  }
+  /// Sends, reads the whole reply, waits for the service request and polls.
+  Exchange send(std::string_view message);
   /// Sends each message and expects plain completion (status 0x40).
   void setUp(const std::vector<std::string>& messages);
   /// Every reply byte that is pending.
@@ -57,7 +53,8 @@ class Bench {
   sim::Card& card(int slot) { return *rack.card(slot); }
   sim::AmplifierState& amp(int slot) { return *rack.card(slot)->amp; }
 
-  sim::Rack rack;
+  std::shared_ptr<sim::Rack> device;
+  sim::Rack& rack;
   Clock::time_point now{std::chrono::seconds(1000)};
 };
 

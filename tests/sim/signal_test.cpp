@@ -105,13 +105,13 @@ TEST(Zcal, ShortsTheInputSoOnlyTheOffsetRemains) {
 }
 
 TEST(Blocks, AreConsecutiveSamplesOfOneSignal) {
-  Bench block;
-  Bench single;
-  block.setUp({"S 3", "G 1000"});
-  single.setUp({"S 3", "G 1000"});
-  const auto samples = block.samples(128);
+  Bench bench;
+  bench.setUp({"S 3", "G 1000"});
+  const auto samples = bench.samples(128);
+  bench.rack.reset();
+  bench.setUp({"S 3", "G 1000"});
   std::vector<int> one;
-  for (int i = 0; i < 128; ++i) one.push_back(single.samples(1).at(0));
+  for (int i = 0; i < 128; ++i) one.push_back(bench.samples(1).at(0));
   EXPECT_EQ(samples, one);
   EXPECT_GT(*std::max_element(samples.begin(), samples.end()), *std::min_element(samples.begin(), samples.end()))
       << "noise makes the samples differ";
