@@ -117,6 +117,7 @@ void frmDacs::SetRowEnabled(int row, bool enabled) {
 
 // Reads every DAC, the rows the card lacks included, and shows its value. A reading that
 // differs from the bar's position is written straight back, as a change of the bar would.
+// Every row starts disabled, so that nothing can be written while the channel is unknown.
 void frmDacs::Form_Load() {
   for (int row = 0; row < kDacRowCount; ++row) {
     SetRowEnabled(row, false);

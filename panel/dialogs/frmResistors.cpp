@@ -26,6 +26,9 @@ constexpr int kDesignWidth = 4095;
 constexpr int kDesignHeight = 1830;
 constexpr std::array<int, frmResistors::kRows> kRowTop{240, 600, 960, 1320};
 constexpr int kButtonLeft = 2640, kButtonWidth = 1212, kButtonHeight = 372;
+constexpr int kBoxLeft = 1320, kBoxWidth = 972, kBoxHeight = 288;
+// A row name sits a little lower than its box, level with the box's text.
+constexpr int kNameLeft = 240, kNameDrop = 18, kNameWidth = 972, kNameHeight = 252;
 
 }  // namespace
 
@@ -51,10 +54,10 @@ void frmResistors::BuildControls() {
   for (std::size_t i = 0; i < kRows; ++i) {
     lbl[i] = new QLabel(kCaptions[i], this);
     lbl[i]->setObjectName(QString("lbl%1").arg(i));
-    PlaceTwips(*lbl[i], 240, kRowTop[i] + 18, 972, 252);
+    PlaceTwips(*lbl[i], kNameLeft, kRowTop[i] + kNameDrop, kNameWidth, kNameHeight);
     txtResistor[i] = new QLineEdit(this);
     txtResistor[i]->setObjectName(QString("txtResistor%1").arg(i));
-    PlaceTwips(*txtResistor[i], 1320, kRowTop[i], 972, 288);
+    PlaceTwips(*txtResistor[i], kBoxLeft, kRowTop[i], kBoxWidth, kBoxHeight);
     new DecimalKeyFilter(*txtResistor[i]);
     setTabOrder(previous, txtResistor[i]);
     previous = txtResistor[i];
