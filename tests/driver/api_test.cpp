@@ -5,19 +5,15 @@
 #include <functional>
 #include <string>
 
+#include "command_cases.h"
 #include "fake_board.h"
 #include "kx81cal.h"
 
 namespace {
 
 using kxtest::Board;
+using kxtest::CommandCase;
 using kxtest::Routine;
-
-struct CommandCase {
-  const char* name;
-  std::function<std::int32_t()> call;
-  const char* text;
-};
 
 class AsciiCommand : public ::testing::TestWithParam<CommandCase> {
  protected:
@@ -32,34 +28,8 @@ TEST_P(AsciiCommand, SendsTheTextAndNoStatusRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, AsciiCommand,
-    ::testing::Values(
-        CommandCase{"Azro", [] { return kx81DoAzro(); }, "B2"},
-        CommandCase{"ResetCal", [] { return kx81ResetCal(); }, "C0"},
-        CommandCase{"OpModesA_S", [] { return kx81SelectOpModes(0x41); }, "C1A1B0Z0E0Y0S1"},
-        CommandCase{"OpModesUnusedBit", [] { return kx81SelectOpModes(0x20); }, "C1A0B0Z0E0Y0S0"},
-        CommandCase{"OpModesAll", [] { return kx81SelectOpModes(-1); }, "C1A1B1Z1E1Y1S1"},
-        CommandCase{"OpModesBZEY", [] { return kx81SelectOpModes(0x1e); }, "C1A0B1Z1E1Y1S0"},
-        CommandCase{"Channel", [] { return kx81SelectChannel(12); }, "S12"},
-        CommandCase{"ChannelMax", [] { return kx81SelectChannel(4095); }, "S4095"},
-        CommandCase{"CalTR", [] { return kx81SetCalMode(0); }, "C2TR"},
-        CommandCase{"CalVC", [] { return kx81SetCalMode(1); }, "C2VC"},
-        CommandCase{"CalR1", [] { return kx81SetCalMode(2); }, "C2R1"},
-        CommandCase{"CalR2", [] { return kx81SetCalMode(3); }, "C2R2"},
-        CommandCase{"CalS1", [] { return kx81SetCalMode(4); }, "C2S1"},
-        CommandCase{"CalS2", [] { return kx81SetCalMode(5); }, "C2S2"},
-        CommandCase{"CalMV", [] { return kx81SetCalMode(6); }, "C2MV"},
-        CommandCase{"CalMI", [] { return kx81SetCalMode(7); }, "C2MI"},
-        CommandCase{"CalMX", [] { return kx81SetCalMode(8); }, "C2MX"},
-        CommandCase{"Filter", [] { return kx81SetFilter(10000); }, "F10000"},
-        CommandCase{"FilterNegative", [] { return kx81SetFilter(-70000); }, "F-70000"},
-        CommandCase{"Gain", [] { return kx81SetGain(1.5f, 0); }, "G1.5000"},
-        CommandCase{"GainVariableNegative", [] { return kx81SetGain(-2.5f, 1); }, "G*2.5000"},
-        CommandCase{"GainTruncated", [] { return kx81SetGain(100.1f, 0); }, "G100.0999"},
-        CommandCase{"GainSmall", [] { return kx81SetGain(0.001f, 0); }, "G0.0010"},
-        CommandCase{"GainLargest", [] { return kx81SetGain(32767.99f, 7); }, "G*32767.9902"},
-        CommandCase{"Iexc", [] { return kx81SetIexc(4); }, "I4"},
-        CommandCase{"Vexc", [] { return kx81SetVexc(-5); }, "V-5"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::ValuesIn(kxtest::AsciiCommandCases()),
+    kxtest::CaseName());
 
 class AsciiRead : public ::testing::Test {
  protected:
