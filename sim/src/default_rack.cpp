@@ -62,66 +62,85 @@ Card MakeOtherCard(int commandSet, int digitizer) {
   return c;
 }
 
+namespace {
+
+constexpr std::array<bool, 4> kAllTables = {true, true, true, true};
+constexpr std::array<bool, 4> kNoCurrentTable = {true, true, true, false};
+
+// 8120/8130 with every option, 12-bit right-justified, bridge excited at 5 V.
+Card FullOptionCard() {
+  Card c = MakeAmplifier(1, 0, {kOptBalance, kOptInternalAutoZero, kOptExternalAutoZero, kOptZcal,
+                                kOptRemoteSense, kOptVcal, kOptRcal1, kOptRcal2, kOptShunt1,
+                                kOptShunt2, kOptXmonV, kOptXmonExternal, kOptXmonI}, kAllTables);
+  Identity(c, "K1300417", "8130-01 ", "V2.14   ");
+  c.amp->gain = 100;
+  c.amp->filter = 1000;
+  c.amp->voltage = 5;
+  c.amp->opMode = kOpExcitation | kOpBalance | kOpRemoteSense;
+  return c;
+}
+
+// 8110, 16-bit, only external auto-zero and no balance.
+Card ExternalZeroCard() {
+  Card c = MakeAmplifier(2, 2, {kOptExternalAutoZero, kOptVcal, kOptRcal1, kOptXmonV}, kNoCurrentTable);
+  Identity(c, "K1100932", "8110-A  ", "V3.01   ");
+  c.amp->gain = 10;
+  c.amp->voltage = 10;
+  c.amp->opMode = kOpExcitation | kOpExternalAutoZero;
+  c.amp->signal.unbalanceMvPerV = -0.25;
+  return c;
+}
+
+// 8112, 12-bit left-justified, no current excitation, auto-zero enabled.
+Card NoCurrentCard() {
+  Card c = MakeAmplifier(5, 4, {kOptBalance, kOptInternalAutoZero, kOptZcal, kOptRemoteSense, kOptVcal,
+                                kOptShunt1, kOptShunt2, kOptXmonV}, kNoCurrentTable);
+  Identity(c, "K1120058", "8112    ", "V1.07   ");
+  c.amp->gain = 200;
+  c.amp->voltage = 2.5;
+  c.amp->opMode = kOpExcitation | kOpAutoZero;
+  return c;
+}
+
+// Old-style 8120 (options in hardware), channel-control digitizer, current excited.
+Card OldStyleCard() {
+  Card c = MakeAmplifier(0, 1, {}, kAllTables);
+  Identity(c, "J0899311", "8120    ", "V1.02   ");
+  c.amp->table(Table::Gain).values = {1, 10, 100, 1000};
+  c.amp->table(Table::Resistors).values = kResistors;
+  c.amp->gain = 10;
+  c.amp->current = 1;
+  c.amp->opMode = kOpExcitation | kOpCurrentExcitation;
+  return c;
+}
+
+// 8120/8130, 16-bit, shunt calibrations and current monitor only.
+Card ShuntOnlyCard() {
+  Card c = MakeAmplifier(1, 2, {kOptInternalAutoZero, kOptShunt1, kOptShunt2, kOptXmonI}, kAllTables);
+  Identity(c, "K1300588", "8130-02 ", "V2.14   ");
+  c.amp->table(Table::Filter).values = {10, 30, 100, 300, 1000, 3000, 10000, 30000};
+  c.amp->filter = 100;
+  c.amp->gain = 1000;
+  return c;
+}
+
+Card IdentityCard(int commandSet, const char* serial, const char* model, const char* firmware) {
+  Card c = MakeOtherCard(commandSet, 3);
+  Identity(c, serial, model, firmware);
+  return c;
+}
+
+}  // namespace
+
 RackConfig DefaultRack() {
   RackConfig rack;
-  constexpr std::array<bool, 4> kAllTables = {true, true, true, true};
-
-  // Slot 1: 8120/8130 with every option, 12-bit right-justified, bridge excited at 5 V.
-  Card full = MakeAmplifier(1, 0, {kOptBalance, kOptInternalAutoZero, kOptExternalAutoZero, kOptZcal,
-                                   kOptRemoteSense, kOptVcal, kOptRcal1, kOptRcal2, kOptShunt1,
-                                   kOptShunt2, kOptXmonV, kOptXmonExternal, kOptXmonI}, kAllTables);
-  Identity(full, "K1300417", "8130-01 ", "V2.14   ");
-  full.amp->gain = 100;
-  full.amp->filter = 1000;
-  full.amp->voltage = 5;
-  full.amp->opMode = kOpExcitation | kOpBalance | kOpRemoteSense;
-  rack.slots[1] = full;
-
-  // Slot 3: 8110, 16-bit, only external auto-zero and no balance.
-  Card ext = MakeAmplifier(2, 2, {kOptExternalAutoZero, kOptVcal, kOptRcal1, kOptXmonV},
-                           {true, true, true, false});
-  Identity(ext, "K1100932", "8110-A  ", "V3.01   ");
-  ext.amp->gain = 10;
-  ext.amp->voltage = 10;
-  ext.amp->opMode = kOpExcitation | kOpExternalAutoZero;
-  ext.amp->signal.unbalanceMvPerV = -0.25;
-  rack.slots[3] = ext;
-
-  // Slot 4: 8112, 12-bit left-justified, no current excitation.
-  Card noI = MakeAmplifier(5, 4, {kOptBalance, kOptInternalAutoZero, kOptZcal, kOptRemoteSense,
-                                  kOptVcal, kOptShunt1, kOptShunt2, kOptXmonV},
-                           {true, true, true, false});
-  Identity(noI, "K1120058", "8112    ", "V1.07   ");
-  noI.amp->gain = 200;
-  noI.amp->voltage = 2.5;
-  noI.amp->opMode = kOpExcitation | kOpAutoZero;
-  rack.slots[4] = noI;
-
-  // Slot 6: old-style 8120 (options in hardware), channel-control digitizer, current excited.
-  Card old = MakeAmplifier(0, 1, {}, kAllTables);
-  Identity(old, "J0899311", "8120    ", "V1.02   ");
-  old.amp->table(Table::Gain).values = {1, 10, 100, 1000};
-  old.amp->table(Table::Resistors).values = {59000, 118000, 100000, 200000, 350};
-  old.amp->gain = 10;
-  old.amp->current = 1;
-  old.amp->opMode = kOpExcitation | kOpCurrentExcitation;
-  rack.slots[6] = old;
-
-  // Slot 9: digital i/o; slot 12: waveform.
-  Card dio = MakeOtherCard(3, 3);
-  Identity(dio, "K1400215", "8140    ", "V1.30   ");
-  rack.slots[9] = dio;
-  Card wave = MakeOtherCard(4, 3);
-  Identity(wave, "K1450077", "8145    ", "V1.11   ");
-  rack.slots[12] = wave;
-
-  // Slot 17 (high part 1): 8120/8130, 16-bit, shunt calibrations and current monitor only.
-  Card shunt = MakeAmplifier(1, 2, {kOptInternalAutoZero, kOptShunt1, kOptShunt2, kOptXmonI}, kAllTables);
-  Identity(shunt, "K1300588", "8130-02 ", "V2.14   ");
-  shunt.amp->table(Table::Filter).values = {10, 30, 100, 300, 1000, 3000, 10000, 30000};
-  shunt.amp->filter = 100;
-  shunt.amp->gain = 1000;
-  rack.slots[17] = shunt;
+  rack.slots[1] = FullOptionCard();
+  rack.slots[3] = ExternalZeroCard();
+  rack.slots[4] = NoCurrentCard();
+  rack.slots[6] = OldStyleCard();
+  rack.slots[9] = IdentityCard(3, "K1400215", "8140    ", "V1.30   ");
+  rack.slots[12] = IdentityCard(4, "K1450077", "8145    ", "V1.11   ");
+  rack.slots[17] = ShuntOnlyCard();  // high part 1 in the binary header
   return rack;
 }
 
