@@ -2,7 +2,9 @@
 // kind of channel.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +107,20 @@ TEST_F(DisplayTest, ClearingTheSelectionDisablesEveryChannelControl) {
   EXPECT_FALSE(window->chkData->isEnabled());
   EXPECT_FALSE(window->lstGain->isEnabled());
   EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(DisplayTest, TabVisitsTheControlsInPanelOrder) {
+  window->activateWindow();
+  window->lstChannel->setFocus();
+  Texts visited;
+  for (int i = 0; i < 12; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited.push_back(QApplication::focusWidget()->objectName().toStdString());
+  }
+  // Of the excitation options only the selected one takes the focus.
+  EXPECT_EQ(visited, (Texts{"chkData", "lstGain", "txtGain", "clbAzro", "chkBalance", "lstFilter",
+                            "lstExc", "optExcMode0", "chkRemoteSense", "lstInput", "chkZcal",
+                            "lstChannel"}));
 }
 
 TEST_F(DisplayTest, SelectingAChannelAgainDoesNotRebuildItsLists) {

@@ -136,6 +136,13 @@ TEST_F(HandlersTest, TypedGainIsSentOnlyBeyondHalfAPercent) {
   EXPECT_TRUE(box.shown().empty());
 }
 
+TEST_F(HandlersTest, TypedGainOverAPresentGainOfZeroIsReportedAndNotSent) {
+  Amp().Gain.fValue = 0;
+  TypeGain("5");
+  EXPECT_EQ(Shown(), (Texts{"txtGain_LostFocus| 11\t"}));
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(HandlersTest, GainTextTakesOnlyDigitsAndOnePoint) {
   window->txtGain->setFocus();
   window->txtGain->selectAll();

@@ -48,6 +48,42 @@ class MenusTest : public PanelTest {
   }
 };
 
+TEST_F(MenusTest, CaptionsAccessKeysAndShortcuts) {
+  StartDefault();
+  struct Item {
+    const QAction* action;
+    const char* caption;
+    const char* shortcut;
+  };
+  const std::vector<Item> items{
+      {window->mnuFile->menuAction(), "&File", ""},
+      {window->mnuFileExit, "E&xit", ""},
+      {window->mnuRemap->menuAction(), "&Remap", ""},
+      {window->mnuRemapSystem, "&System", "Ctrl+R"},
+      {window->mnuGpib->menuAction(), "&Gpib", ""},
+      {window->mnuGpibClear, "Clear", ""},
+      {window->mnuGpibConfigure, "Configure...", ""},
+      {window->mnuSystem->menuAction(), "&System", ""},
+      {window->mnuSystemVersion, "&Version", ""},
+      {window->mnuSystemDebug, "&Debug", ""},
+      {window->mnuAmp->menuAction(), "&Amp", ""},
+      {window->mnuAmpDigitize, "&Digitize...", "Ctrl+D"},
+      {window->mnuAmpBalance, "&Balance", "Ctrl+B"},
+      {window->mnuAmpAutozero, "&Zero", "Ctrl+Z"},
+      {window->mnuAmpResistors, "&Resistors...", ""},
+      {window->mnuAmpAttenuator, "&Attenuator...", ""},
+      {window->mnuAmpDacs, "DACs...", ""},
+      {window->mnuHelp->menuAction(), "&Help", ""},
+      {window->mnuHelpAbout, "About...", ""},
+  };
+  for (const Item& i : items) {
+    EXPECT_EQ(i.action->text().toStdString(), i.caption);
+    EXPECT_EQ(i.action->shortcut().toString().toStdString(), i.shortcut) << i.caption;
+  }
+  EXPECT_EQ(window->windowTitle().toStdString(), "Panel 81");
+  EXPECT_FALSE(window->windowIcon().isNull());
+}
+
 TEST_F(MenusTest, AmpItemsFollowTheSelectedAmplifier) {
   StartDefault();
   Open(window->mnuAmp);  // slot 1: balance enabled, auto-zero off, every option
