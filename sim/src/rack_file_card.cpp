@@ -58,6 +58,8 @@ void ReadTables(const Field& f, AmplifierState& amp) {
       if (!resistors && values.size() > 1 && values.back() <= values[values.size() - 2])
         e.fail("table entries must ascend");
     }
+    // Resistor positions the file leaves out are not fitted.
+    if (resistors) values.resize(static_cast<std::size_t>(TableSize(Table::Resistors)), -1.0);
     amp.table(static_cast<Table>(t)).values = values;
   }
 }

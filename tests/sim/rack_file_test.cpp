@@ -32,6 +32,7 @@ TEST(RackFile, ExampleDescribesItsRack) {
   EXPECT_EQ(bench.send("Q0").reply, "KX8100") << "the file's reply fault";
   bench.setUp({"S 5"});
   EXPECT_EQ(bench.send("C1D?").reply, "\x19");
+  EXPECT_EQ(bench.send("Q55").reply.substr(32), "-1.0000 ") << "a resistor position left out is not fitted";
   EXPECT_EQ(bench.send("I 1").status, 0x44) << "no current excitation on slot 5";
 }
 
