@@ -1,5 +1,6 @@
 // Pictures of the main window on the built-in rack, offscreen: at its start-up size and at a
-// small size, each written as a PNG file (for checking the layout by eye).
+// small size, and of the splash window with a mapping caption, each written as a PNG file
+// (for checking the layout by eye).
 //
 //   QT_QPA_PLATFORM=offscreen panel_screenshot <directory>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <cstdio>
 
 #include "main/frm_panel81.h"
+#include "main/splash.h"
 
 namespace {
 
@@ -33,5 +35,9 @@ int main(int argc, char* argv[]) {
   bool ok = Save(window, dir.filePath("panel81-startup.png"));
   window.resize(kSmall);
   ok = Save(window, dir.filePath("panel81-small.png")) && ok;
+  panel::SplashShow();
+  panel::SplashMessage("Mapping channel  3");
+  ok = Save(*panel::SplashWindow(), dir.filePath("panel81-splash.png")) && ok;
+  panel::SplashRemove();
   return ok ? 0 : 1;
 }

@@ -186,7 +186,9 @@ void frmPanel81::Form_Load() {
     lib::kx81SetAddress(gSys.Link.Gpib.ud, gSys.Link.Gpib.iAddr);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       const QRect s = screen->geometry();
-      setGeometry(s.x() + s.width() / 4, s.y(), s.width() / 2, s.height() * 4 / 5);
+      // move() places the frame, resize() the window inside it.
+      move(s.x() + s.width() / 4, s.y());
+      resize(s.width() / 2, s.height() * 4 / 5);
     }
     MapSystem();
   } catch (...) {
