@@ -58,8 +58,8 @@ class Rack : public gpibdrv::BusDevice {
   std::optional<gpibdrv::Clock::time_point> srqTime(gpibdrv::Clock::time_point now) override;
   void onDeviceClear(gpibdrv::Clock::time_point now) override;
 
-  /// Back to the power-on state of the configuration (cards, settings, faults, noise);
-  /// a seed other than nullopt replaces the configured one.
+  /// Back to the power-on state of the configuration (cards, settings, faults, noise, and
+  /// what the setters below changed); a seed other than nullopt replaces the configured one.
   void reset(std::optional<std::uint64_t> seed = std::nullopt);
 
   /// Direct access to the model for tests and tools.
