@@ -189,6 +189,20 @@ TEST_F(HandlersTest, ExcitationKindSwitchesOnlyTheExcitation) {
   EXPECT_EQ(Ascii(), (Texts{"I .5"}));
 }
 
+TEST_F(HandlersTest, RefusedExcitationSwitchKeepsTheChoice) {
+  Refuse("C1E0", 0x20);
+  QTest::mouseClick(window->optExcMode[2], Qt::LeftButton);
+  EXPECT_EQ(Shown(), (Texts{"PANEL81|Instrument returned error\nStatus Byte: 20h Excitation"}));
+  EXPECT_EQ(Amp().iExcMode, kExcOff);
+  EXPECT_TRUE(window->optExcMode[2]->isChecked());
+  EXPECT_FALSE(window->lstExc->isEnabled());
+  // The window goes on working: Voltage switches the excitation on again.
+  ClearRecords();
+  QTest::mouseClick(window->optExcMode[0], Qt::LeftButton);
+  EXPECT_EQ(Ascii(), (Texts{"C1E1"}));
+  EXPECT_TRUE(window->lstExc->isEnabled());
+}
+
 TEST_F(HandlersTest, CheckBoxesSendTheirSwitch) {
   ClickBox(*window->chkBalance);
   ClickBox(*window->chkRemoteSense);
@@ -217,6 +231,18 @@ TEST_F(HandlersTest, DataTimerReadsEachTickAndStopsOnFailure) {
   EXPECT_EQ(Shown(), (Texts{"PANEL81|Instrument returned error\nStatus Byte: 8h ADC"}));
   EXPECT_FALSE(window->chkData->isChecked());
   EXPECT_FALSE(window->tmrData->isActive());
+}
+
+// With no channel selected "Read data" is disabled but may still be checked: its ticks then
+// read nothing and show nothing.
+TEST_F(HandlersTest, TimerTickWithoutAChannelSendsNothing) {
+  ClickBox(*window->chkData);
+  window->lstChannel->clearSelection();
+  ASSERT_TRUE(window->tmrData->isActive());
+  ClearRecords();
+  window->tmrData_Timer();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(box.shown().empty());
 }
 
 TEST_F(HandlersTest, TimerTickOnADigitalCardSendsNothing) {
