@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "link/commands.h"
 #include "main/layout.h"
 #include "main/system_model.h"
 
@@ -42,6 +43,13 @@ class frmPanel81 : public QMainWindow {
   void Form_Load();
   /// Locates the instrument and maps every channel (Remap/System and start-up).
   void MapSystem();
+
+  /// Enables or disables every channel control and "Read data".
+  void EnableControls(bool bEnable);
+  /// Disables every amplifier control ("Read data" keeps its state).
+  void DisableAmp();
+  /// Disables the six items of the Amp menu.
+  void DisableAmpMenu();
 
   /// Data timer interval while "Read data" is checked.
   static constexpr int kDataIntervalMs = 1000;
@@ -160,12 +168,6 @@ class frmPanel81 : public QMainWindow {
   void ShowAmpControls(AmpInfo& amp);
   std::array<QWidget*, 13> AmpControls() const;
 
- public:
-  void EnableControls(bool bEnable);
-  void DisableAmp();
-  void DisableAmpMenu();
-
- private:
   // Channel controls (channel_handlers.cpp, gain_entry.cpp).
   void RereadInputMode();
   void SpinGain(bool bUp, std::string_view handler);
@@ -174,11 +176,11 @@ class frmPanel81 : public QMainWindow {
   bool MenuShortcutOverride(QEvent* event);
 
   // Mapping (main_mapping.cpp).
-  void MapSlots(const std::array<std::int16_t, 128>& aPresent, int channels);
+  void MapSlots(const std::array<std::int16_t, kSlotCount>& aPresent, int channels);
 
   QWidget* client_ = nullptr;
-  bool bMapping_ = false;    // MapSystem is running; timer ticks wait
-  bool bReading_ = false;    // a tick's reading is still running (its message box is open)
+  bool bMapping_ = false;       // MapSystem is running; timer ticks wait
+  bool bReading_ = false;       // a tick's reading is still running (its message box is open)
   bool bSelectFailed_ = false;  // the last channel select failed; "Read data" was disabled
 };
 
