@@ -76,7 +76,12 @@ frmPanel81::frmPanel81(QWidget* parent) : QMainWindow(parent) {
   resize(Px(kDesignWidth, TwipsPerPixelX()), Px(kDesignHeight, TwipsPerPixelY()));
 }
 
-frmPanel81::~frmPanel81() = default;
+// The window's own filters go first, so that the gain text losing the focus while the
+// controls are torn down sends nothing.
+frmPanel81::~frmPanel81() {
+  txtGain->removeEventFilter(this);
+  client_->removeEventFilter(this);
+}
 
 double frmPanel81::TwipsPerPixelX() const { return kTwipsPerInch / logicalDpiX(); }
 
