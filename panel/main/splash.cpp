@@ -1,5 +1,7 @@
 #include "main/splash.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
@@ -70,6 +72,9 @@ void SplashShow() {
                         s.height() / 2);
   }
   splash->show();
+  // One round of window-system events maps the window on screen; the operator's input stays
+  // queued until the mapping is over.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void SplashMessage(const QString& sText) {
