@@ -122,6 +122,27 @@ TEST_F(MappingTest, EepromOptionBytesBecomeFlagsAndLists) {
   EXPECT_EQ(std::ranges::count(Messages(), std::string("Q5 4")), 0);  // table 4 not fitted
 }
 
+// A gain that is not in the table, excitation off and no auto-zero option.
+TEST_F(MappingTest, SettingsOutsideTheTablesAndMissingOptions) {
+  sim::Card card = sim::MakeAmplifier(2, 2, {sim::kOptVcal}, kAllTables);
+  card.amp->table(sim::Table::Gain).values = {1, 2, 5, 10};
+  card.amp->gain = 3;
+  card.amp->variableGain = true;
+  card.amp->opMode = 0;
+  Start(RackOf({{4, card}}));
+  EXPECT_TRUE(box.shown().empty());
+  EXPECT_EQ(Lines(*window->lstGain), (Texts{" 1", " 2", " 5", " 10"}));
+  EXPECT_EQ(window->lstGain->currentRow(), -1);
+  EXPECT_EQ(window->txtGain->text().toStdString(), " 3");
+  EXPECT_TRUE(window->optExcMode[2]->isChecked());
+  EXPECT_EQ(window->lstExc->count(), 0);
+  EXPECT_FALSE(window->lstExc->isEnabled());
+  EXPECT_EQ(window->clbAzro->count(), 0);
+  EXPECT_FALSE(window->clbAzro->isEnabled());
+  EXPECT_FALSE(window->chkZcal->isEnabled());
+  EXPECT_EQ(Lines(*window->lstInput), (Texts{"Transducer", "Vcal"}));
+}
+
 TEST_F(MappingTest, OldStyleAmplifierReadsNoEeprom) {
   Start(RackOf({{2, sim::MakeAmplifier(0, 1, {}, kAllTables)}}));
   EXPECT_EQ(EepromReads(), 0);
