@@ -109,6 +109,23 @@ TEST_F(DisplayTest, ClearingTheSelectionDisablesEveryChannelControl) {
   EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(DisplayTest, ResizedWindowKeepsItsColumnsAndTheGainEntry) {
+  for (const QSize size : {QSize(640, 480), QSize(1000, 800), QSize(100, 100)}) {
+    window->resize(size);
+    const QWidget* client = window->centralWidget();
+    EXPECT_GE(client->width(), client->minimumWidth());
+    // The gain text ends one pixel inside the spin button, which ends with the gain list.
+    EXPECT_EQ(window->txtGain->geometry().right(), window->spnGain->x()) << size.width();
+    EXPECT_EQ(window->spnGain->geometry().right(), window->lstGain->geometry().right());
+    const int width = window->lstGain->width();
+    for (const QWidget* list : {window->lstFilter, window->lstExc, window->lstInput}) {
+      EXPECT_NEAR(list->width(), width, 1) << size.width();
+    }
+    EXPECT_LE(window->lstInput->geometry().right(), client->width());
+    EXPECT_GT(window->lstGain->height(), 0);
+  }
+}
+
 TEST_F(DisplayTest, TabVisitsTheControlsInPanelOrder) {
   window->activateWindow();
   window->lstChannel->setFocus();
