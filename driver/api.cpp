@@ -108,8 +108,9 @@ int32_t KX81SELECTOPMODES(int16_t iMode) {
   return GPIBSend(s.szSend);
 }
 
+// Any 16-bit channel number goes out as "S<n>": the ASCII command has no nine-character
+// header to fit, and the instrument reports a channel it does not know in its status byte.
 int32_t KX81SELECTCHANNEL(int16_t iChannel) {
-  if (!ValidChannel(iChannel)) return BadArgument();
   CallGuard guard;
   return SendFormatted("S%d", static_cast<int>(iChannel));
 }

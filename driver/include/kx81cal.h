@@ -56,7 +56,7 @@ static inline uint8_t kx81StatusOf(int32_t lRet) { return (uint8_t)(((uint32_t)l
 static inline uint8_t kx81GpibErrOf(int32_t lRet) { return (uint8_t)(((uint32_t)lRet >> 24) & 0xFFu); }
 
 /* ---- Argument limits (outside them a call returns KX81_BAD_ARGUMENT) ---------------------- */
-#define KX81_MAX_CHANNEL 4095   /* every iChannel: 0..4095 */
+#define KX81_MAX_CHANNEL 4095   /* iChannel of a primitive or EEPROM call: 0..4095 */
 #define KX81_MAX_SAMPLES 128    /* kx81RdData nCount: 1..128 */
 #define KX81_MAX_CAL_MODE 8     /* kx81SetCalMode iMode: 0..8 */
 #define KX81_GAIN_LIMIT 32768.0f /* kx81SetGain: |Gain| below this (NaN rejected) */
@@ -91,7 +91,7 @@ KX81CAL_API int32_t KX81RDSYSID(char *pBuf);
 KX81CAL_API int32_t KX81RDDATA(int16_t *pBuf, int16_t nCount);
 /* "C1A?B?Z?E?Y?S?" from the KX81_MODE_* bits of iMode; other bits are ignored. */
 KX81CAL_API int32_t KX81SELECTOPMODES(int16_t iMode);
-/* "S<n>": address channel iChannel from now on. */
+/* "S<n>": address channel iChannel from now on; any value is sent, "-" when negative. */
 KX81CAL_API int32_t KX81SELECTCHANNEL(int16_t iChannel);
 /* "C2TR" .. "C2MX": input mode 0..8 (TR VC R1 R2 S1 S2 MV MI MX). */
 KX81CAL_API int32_t KX81SETCALMODE(int16_t iMode);

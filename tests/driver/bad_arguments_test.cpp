@@ -55,7 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"ChannelNegative", [](Sentinel&) { return kx81SelGainByCode(-1, 0); }},
         BadCase{"Channel4096", [](Sentinel&) { return kx81DoTestAbal(4096); }},
-        BadCase{"SelectChannel", [](Sentinel&) { return kx81SelectChannel(-16); }},
         BadCase{"ReadChannel", [](Sentinel& m) { return kx81RdDigType(32767, m.as<std::int16_t>()); }},
         BadCase{"StatusChannel", [](Sentinel& m) { return kx81RdCmdStatus(-32768, m.as<std::int16_t>()); }},
         BadCase{"FwRevChannel", [](Sentinel& m) { return kx81RdFwRev(5000, m.as<char>()); }},

@@ -14,6 +14,9 @@ const std::vector<CommandCase>& AsciiCommandCases() {
       CommandCase{"OpModesBZEY", [] { return kx81SelectOpModes(0x1e); }, "C1A0B1Z1E1Y1S0"},
       CommandCase{"Channel", [] { return kx81SelectChannel(12); }, "S12"},
       CommandCase{"ChannelMax", [] { return kx81SelectChannel(4095); }, "S4095"},
+      // "S" carries any 16-bit channel number; the instrument judges it, not the library.
+      CommandCase{"ChannelNegative", [] { return kx81SelectChannel(-16); }, "S-16"},
+      CommandCase{"ChannelBeyondHeader", [] { return kx81SelectChannel(5000); }, "S5000"},
       CommandCase{"CalTR", [] { return kx81SetCalMode(0); }, "C2TR"},
       CommandCase{"CalVC", [] { return kx81SetCalMode(1); }, "C2VC"},
       CommandCase{"CalR1", [] { return kx81SetCalMode(2); }, "C2R1"},
@@ -29,6 +32,8 @@ const std::vector<CommandCase>& AsciiCommandCases() {
       CommandCase{"GainVariableNegative", [] { return kx81SetGain(-2.5f, 1); }, "G*2.5000"},
       CommandCase{"GainTruncated", [] { return kx81SetGain(100.1f, 0); }, "G100.0999"},
       CommandCase{"GainSmall", [] { return kx81SetGain(0.001f, 0); }, "G0.0010"},
+      // 1.0079f is 1.00789999961853; single-precision arithmetic would round it to "1.0079".
+      CommandCase{"GainFractionInDouble", [] { return kx81SetGain(1.0079f, 0); }, "G1.0078"},
       CommandCase{"GainLargest", [] { return kx81SetGain(32767.99f, 7); }, "G*32767.9902"},
       CommandCase{"Iexc", [] { return kx81SetIexc(4); }, "I4"},
       CommandCase{"Vexc", [] { return kx81SetVexc(-5); }, "V-5"}};
