@@ -65,6 +65,14 @@ TEST_F(Eeprom, BlockWriteInsertsTheSectionChecksum) {
   EXPECT_EQ(buf[2], 0xba);
 }
 
+TEST_F(Eeprom, ChecksumIsInTheBufferEvenWhenItsWriteFails) {
+  unsigned char buf[3] = {0x12, 0x34, 0x00};
+  Board().statusBytes = {0x40, 0x40, 0x48};
+  EXPECT_EQ(kx81WrEeBlock(1, 0x0010, buf, "2b c"), 0x00080040);
+  EXPECT_EQ(buf[2], 0xba);
+  EXPECT_EQ(Board().sent.back(), ">000002a00012ba");
+}
+
 TEST_F(Eeprom, BlockWriteOfEveryKind) {
   unsigned char buf[16];
   const std::uint16_t i = 0x1234;

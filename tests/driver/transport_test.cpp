@@ -71,6 +71,15 @@ TEST_F(Transport, TimeOutSurvivesTheTickWrapping) {
   EXPECT_EQ(Board().Count(Routine::WaitSrq), 4u);
 }
 
+TEST_F(Transport, FirstCycleRunsEvenWhenTheLimitHasPassedAtItsStart) {
+  Board().tickStep = 60000;  // a stalled host: a minute between two tick readings
+  Board().statusBytes = {0x00, 0x00, 0x44};
+  EXPECT_EQ(kx81::GPIBSend("B2"), 32);
+  EXPECT_EQ(Board().Count(Routine::WaitSrq), 1u);  // one whole cycle, then the limit
+  EXPECT_EQ(Board().Count(Routine::ReadStatusByte), 2u);
+  EXPECT_EQ(kx81::GPIBSend("B2"), 0x00040040);  // completes within its first cycle
+}
+
 TEST_F(Transport, WaitEndingWithoutServiceRequestIsAGpibFailure) {
   Board().srqStates = {0};
   EXPECT_EQ(kx81::GPIBSend("B2"), 32);
