@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "command_cases.h"
 #include "fake_board.h"
 #include "kx81cal.h"
 
@@ -35,6 +36,8 @@ struct BadCase {
   const char* name;
   std::function<std::int32_t(Sentinel&)> call;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class BadArgument : public ::testing::TestWithParam<BadCase> {
  protected:
@@ -92,6 +95,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NullReadBlockFormat", [](Sentinel& m) { return kx81RdEeBlock(0, 0, m.bytes, nullptr); }},
         BadCase{"NullWriteBlockBuf", [](Sentinel&) { return kx81WrEeBlock(0, 0, nullptr, "b"); }},
         BadCase{"NullWriteBlockFormat", [](Sentinel& m) { return kx81WrEeBlock(0, 0, m.bytes, nullptr); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kxtest::CaseName());
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ struct ReadCase {
 const std::vector<CommandCase>& AsciiCommandCases();
 const std::vector<WriteCase>& WriteCases();
 const std::vector<ReadCase>& ReadCases();
+
+/// Failure messages name the case and its command.
+inline void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name << " \"" << c.text << '"'; }
+inline void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name << " \"" << c.text << '"'; }
+inline void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name << " \"" << c.text << '"'; }
 
 /// Test names from the cases' own names.
 struct CaseName {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "command_cases.h"
 #include "fake_board.h"
 #include "kx81cal.h"
 
@@ -120,10 +121,13 @@ TEST_F(Eeprom, BlockReadPutsIntegersInHostOrderAndFloatsUnchanged) {
 }
 
 struct FormatCase {
+  const char* name;
   const char* format;
   std::size_t transfers;
   std::int32_t code;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name << " \"" << c.format << '"'; }
 
 class BlockFormat : public Eeprom, public ::testing::WithParamInterface<FormatCase> {};
 
@@ -137,13 +141,16 @@ TEST_P(BlockFormat, CountsSpacesAndLetters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, BlockFormat,
-                         ::testing::Values(FormatCase{"3B", 3, 0}, FormatCase{"3b", 3, 0},
-                                           FormatCase{" 3 b ", 3, 0}, FormatCase{"0b", 1, 0},
-                                           FormatCase{"b", 1, 0}, FormatCase{"12b", 12, 0},
-                                           FormatCase{"2i 2L", 4, 0}, FormatCase{"", 0, 0},
-                                           FormatCase{"   ", 0, 0}, FormatCase{"2x", 0, 16},
-                                           FormatCase{"b x", 1, 16}, FormatCase{"3", 0, 16},
-                                           FormatCase{"b\tb", 1, 16}, FormatCase{"b-", 1, 16}));
+                         ::testing::Values(FormatCase{"UpperCase", "3B", 3, 0}, FormatCase{"LowerCase", "3b", 3, 0},
+                                           FormatCase{"Spaces", " 3 b ", 3, 0}, FormatCase{"CountZero", "0b", 1, 0},
+                                           FormatCase{"NoCount", "b", 1, 0}, FormatCase{"TwoDigits", "12b", 12, 0},
+                                           FormatCase{"Mixed", "2i 2L", 4, 0}, FormatCase{"Empty", "", 0, 0},
+                                           FormatCase{"SpacesOnly", "   ", 0, 0}, FormatCase{"BadLetter", "2x", 0, 16},
+                                           FormatCase{"BadSecondItem", "b x", 1, 16},
+                                           FormatCase{"CountWithoutLetter", "3", 0, 16},
+                                           FormatCase{"TabIsNoSpace", "b\tb", 1, 16},
+                                           FormatCase{"Punctuation", "b-", 1, 16}),
+                         kxtest::CaseName());
 
 TEST_F(Eeprom, BlockAddressesAdvanceByElementSize) {
   unsigned char buf[16] = {};

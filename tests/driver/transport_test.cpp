@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "command_cases.h"
 #include "fake_board.h"
 #include "gpib.h"
 #include "kx81cal.h"
@@ -20,9 +21,12 @@ class Transport : public ::testing::Test {
 };
 
 struct StatusCase {
+  const char* name;
   std::vector<int> statusBytes;
   std::int32_t expected;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 
 class CompletionStatus : public Transport, public ::testing::WithParamInterface<StatusCase> {};
 
@@ -33,11 +37,12 @@ TEST_P(CompletionStatus, PacksTheStatusByteLessRqs) {
 
 INSTANTIATE_TEST_SUITE_P(
     StatusBytes, CompletionStatus,
-    ::testing::Values(StatusCase{{0x40}, 0}, StatusCase{{0x42}, 0x00020040},
-                      StatusCase{{0xC0}, 0x00800040}, StatusCase{{0x50}, 0x00100040},
-                      StatusCase{{0x7f}, 0x003f0040},
+    ::testing::Values(StatusCase{"Done", {0x40}, 0}, StatusCase{"InvalidCommand", {0x42}, 0x00020040},
+                      StatusCase{"InProgress", {0xC0}, 0x00800040}, StatusCase{"AutoZero", {0x50}, 0x00100040},
+                      StatusCase{"AllErrorBits", {0x7f}, 0x003f0040},
                       // A first poll without RQS, a second with it: same cycle.
-                      StatusCase{{0x00, 0x44}, 0x00040040}));
+                      StatusCase{"SecondPoll", {0x00, 0x44}, 0x00040040}),
+    kxtest::CaseName());
 
 TEST_F(Transport, SecondPollWithRqsCompletesInTheSameCycle) {
   Board().statusBytes = {0x80, 0x40};
@@ -87,10 +92,13 @@ TEST_F(Transport, WaitEndingWithoutServiceRequestIsAGpibFailure) {
 }
 
 struct FailureCase {
+  const char* name;
   Routine routine;
   int skip;  // status reads that succeed first (0x00 without RQS)
   bool withReply;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class DriverErrors : public Transport, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -106,12 +114,13 @@ TEST_P(DriverErrors, CarryIberrInBits24To31) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoutine, DriverErrors,
-                         ::testing::Values(FailureCase{Routine::Send, 0, false},
-                                           FailureCase{Routine::Send, 0, true},
-                                           FailureCase{Routine::Receive, 0, true},
-                                           FailureCase{Routine::WaitSrq, 0, false},
-                                           FailureCase{Routine::ReadStatusByte, 0, false},
-                                           FailureCase{Routine::ReadStatusByte, 1, false}));
+                         ::testing::Values(FailureCase{"Send", Routine::Send, 0, false},
+                                           FailureCase{"SendOfAQuery", Routine::Send, 0, true},
+                                           FailureCase{"Receive", Routine::Receive, 0, true},
+                                           FailureCase{"WaitSrq", Routine::WaitSrq, 0, false},
+                                           FailureCase{"FirstPoll", Routine::ReadStatusByte, 0, false},
+                                           FailureCase{"SecondPoll", Routine::ReadStatusByte, 1, false}),
+                         kxtest::CaseName());
 
 TEST_F(Transport, FailedSendIsNotRepeatedAndNothingIsRead) {
   Board().failures.push_back({Routine::Send, 2});

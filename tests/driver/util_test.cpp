@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "command_cases.h"
 #include "fake_board.h"
 #include "gpib.h"
 #include "kx81cal.h"
@@ -12,9 +13,12 @@
 namespace {
 
 struct PackCase {
+  const char* name;
   std::int16_t result, status, gpibErr;
   std::int32_t packed;
 };
+
+void PrintTo(const PackCase& c, std::ostream* os) { *os << c.name; }
 
 class ReturnCodes : public ::testing::TestWithParam<PackCase> {};
 
@@ -28,9 +32,12 @@ TEST_P(ReturnCodes, PackAndUnpack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, ReturnCodes,
-                         ::testing::Values(PackCase{64, 0x21, 0, 0x00210040}, PackCase{32, 0, 6, 0x06000020},
-                                           PackCase{16, 0, 0, 16}, PackCase{0, 0, 0, 0},
-                                           PackCase{64, 0xbf, 0, 0x00bf0040}, PackCase{32, 0, 127, 0x7f000020}));
+                         ::testing::Values(PackCase{"Instrument21", 64, 0x21, 0, 0x00210040},
+                                           PackCase{"Gpib6", 32, 0, 6, 0x06000020},
+                                           PackCase{"BadFormat", 16, 0, 0, 16}, PackCase{"Success", 0, 0, 0, 0},
+                                           PackCase{"InstrumentBf", 64, 0xbf, 0, 0x00bf0040},
+                                           PackCase{"Gpib127", 32, 0, 127, 0x7f000020}),
+                         kxtest::CaseName());
 
 TEST(ReturnCodes, ArgumentsAreWidenedWithTheirSign) {
   // A negative field spills into the fields above it, as 32-bit packing of 16-bit ints does.
@@ -39,10 +46,13 @@ TEST(ReturnCodes, ArgumentsAreWidenedWithTheirSign) {
 }
 
 struct HeaderCase {
+  const char* name;
   std::int16_t channel, opcode;
   bool read;
   const char* text;
 };
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name << " \"" << c.text << '"'; }
 
 class Header : public ::testing::TestWithParam<HeaderCase> {};
 
@@ -54,13 +64,14 @@ TEST_P(Header, Layout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, Header,
-                         ::testing::Values(HeaderCase{3, 0x12, true, "<00000812"},
-                                           HeaderCase{0, 0x93, false, ">00000193"},
-                                           HeaderCase{17, 0x20, true, "<01000220"},
-                                           HeaderCase{26, 0x00, true, "<01040000"},
-                                           HeaderCase{31, 0xb0, false, ">018000b0"},
-                                           HeaderCase{4095, 0xff, false, ">ff8000ff"},
-                                           HeaderCase{0x120, 0x0a, true, "<1200010a"}));
+                         ::testing::Values(HeaderCase{"Read3", 3, 0x12, true, "<00000812"},
+                                           HeaderCase{"Write0", 0, 0x93, false, ">00000193"},
+                                           HeaderCase{"Read17", 17, 0x20, true, "<01000220"},
+                                           HeaderCase{"Read26", 26, 0x00, true, "<01040000"},
+                                           HeaderCase{"Write31", 31, 0xb0, false, ">018000b0"},
+                                           HeaderCase{"Write4095", 4095, 0xff, false, ">ff8000ff"},
+                                           HeaderCase{"Read288", 0x120, 0x0a, true, "<1200010a"}),
+                         kxtest::CaseName());
 
 TEST(Header, EverySlotWordIsOneHot) {
   for (std::int16_t slot = 0; slot < 16; ++slot) {
