@@ -2,6 +2,7 @@
 // the routine's arguments in one record, and the outcome that ends up in ibsta/iberr/ibcntl.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "gpibdrv/gpib_user.h"
@@ -15,6 +16,10 @@ inline constexpr int kRoutineCount = 7;
 inline constexpr int kBoardCount = 16;  // boards 0..15, as the kernel driver numbers them
 inline constexpr int kMaxPrimaryAddress = 30;
 inline constexpr unsigned kPrimaryAddressMask = 0x00FF;
+/// Input buffer of the simulated board: a message longer than this reaches the device cut
+/// to its first kMaxMessageBytes bytes (the rest is counted as sent and dropped), so a
+/// controller that never ends its message cannot grow the driver's memory.
+inline constexpr std::size_t kMaxMessageBytes = 64 * 1024;
 
 /// Arguments of one routine; fields a routine does not take stay at their defaults.
 struct Call {

@@ -41,7 +41,8 @@ Outcome SimEngine::send(const Call& call, Waiter&) {
   if (!device) return Failed(GPIB_ENOL);
   const int primary = PrimaryAddress(call.address);
   std::string& pending = target.partial[primary];
-  pending.append(reinterpret_cast<const char*>(call.sendBuffer), static_cast<std::size_t>(call.count));
+  const std::size_t room = kMaxMessageBytes - std::min(pending.size(), kMaxMessageBytes);
+  pending.append(reinterpret_cast<const char*>(call.sendBuffer), std::min(room, static_cast<std::size_t>(call.count)));
   if (call.mode == GPIB_NULLend) return Completed(call.count);
   // EOI ends the message. The device gets it without the linefeed that terminates it.
   std::string message = std::move(pending);

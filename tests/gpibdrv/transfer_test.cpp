@@ -10,6 +10,9 @@ namespace {
 using namespace gpibdrv_test;
 using TransferTest = kxtest::ScriptedBusTest;
 
+// The simulated board's input buffer: the longest message it hands to an instrument.
+constexpr std::size_t kBoardInputBytes = 64 * 1024;
+
 struct ReadCase {
   const char* name;
   const char* reply;
@@ -97,6 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
                       SendCase{"EmptyMessage", {{"", GPIB_NLend}}, {""}},
                       SendCase{"TwoMessages", {{"S1", GPIB_NLend}, {"G?", GPIB_NLend}}, {"S1", "G?"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TransferTest, EndlessSendsWithoutEndKeepTheDriversMemoryBounded) {
+  // A controller that never ends its message must not grow the board's input without bound:
+  // the message is cut at the board's limit, and the bytes after it are still counted as sent.
+  const std::string chunk(64 * 1024, 'G');
+  for (int i = 0; i < 32; ++i) {
+    SendText(chunk, GPIB_NULLend);
+    ASSERT_FALSE(Failed());
+    EXPECT_EQ(ibcntl, static_cast<long>(chunk.size()));
+  }
+  SendText(chunk, GPIB_NLend);
+  const std::vector<std::string> messages = instrument->messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], std::string(kBoardInputBytes, 'G'));
+}
 
 TEST_F(TransferTest, DllReceiveReportsEndAndCountIntoTheCallersVariables) {
   instrument->expect().reply("12345");
