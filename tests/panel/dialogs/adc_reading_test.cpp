@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace panel::dialogs {
 namespace {
 
@@ -10,6 +12,12 @@ struct ReadingCase {
   std::int16_t count;
   const char* text;
 };
+
+// "Type0Count2047", "Type4CountMinus32768".
+std::string CaseName(const ::testing::TestParamInfo<ReadingCase>& info) {
+  const auto number = [](int n) { return n < 0 ? "Minus" + std::to_string(-n) : std::to_string(n); };
+  return "Type" + number(info.param.digType) + "Count" + number(info.param.count);
+}
 
 class AdcReadingTextTest : public ::testing::TestWithParam<ReadingCase> {};
 
@@ -22,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReadingCase{0, 2047, "9.9951 V  ( 2047)"}, ReadingCase{1, -2048, "-10.0000 V  (-2048)"},
                       ReadingCase{0, 0, "0.0000 V  ( 0)"}, ReadingCase{2, 32767, "10.0000 V  ( 32767)"},
                       ReadingCase{4, -32768, "-10.0003 V  (-32768)"}, ReadingCase{2, 1, "0.0003 V  ( 1)"},
-                      ReadingCase{3, 5, "unknown DigType"}, ReadingCase{-1, 5, "unknown DigType"}));
+                      ReadingCase{3, 5, "unknown DigType"}, ReadingCase{-1, 5, "unknown DigType"}),
+    CaseName);
 
 }  // namespace
 }  // namespace panel::dialogs

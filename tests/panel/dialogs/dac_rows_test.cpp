@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace panel::dialogs {
 namespace {
 
@@ -10,6 +12,13 @@ struct RowCase {
   bool balance;
   std::array<bool, kDacRowCount> rows;
 };
+
+// "Set5", "Set5Balance", "SetMinus1Balance".
+std::string CaseName(const ::testing::TestParamInfo<RowCase>& info) {
+  const int set = info.param.commandSet;
+  return "Set" + (set < 0 ? "Minus" + std::to_string(-set) : std::to_string(set)) +
+         (info.param.balance ? "Balance" : "");
+}
 
 class DacRowsEnabledTest : public ::testing::TestWithParam<RowCase> {};
 
@@ -30,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{5, true, {true, false, false, true}},
                       RowCase{3, true, {false, false, false, false}},
                       RowCase{4, true, {false, false, false, false}},
-                      RowCase{-1, true, {false, false, false, false}}));
+                      RowCase{-1, true, {false, false, false, false}}),
+    CaseName);
 
 }  // namespace
 }  // namespace panel::dialogs

@@ -36,7 +36,9 @@ struct RackRowsCase {
   bool balance;
 };
 
-void PrintTo(const RackRowsCase& c, std::ostream* os) { *os << "slot " << c.slot; }
+std::string SlotName(const ::testing::TestParamInfo<RackRowsCase>& info) {
+  return "Slot" + std::to_string(info.param.slot);
+}
 
 class DacsOnRackTest : public RackDialogTest, public ::testing::WithParamInterface<RackRowsCase> {};
 
@@ -65,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(DefaultRack, DacsOnRackTest,
                                            RackRowsCase{kExtAzroAmp, {true, true, true, false}, false},
                                            RackRowsCase{4, {true, false, false, true}, true},
                                            RackRowsCase{kOldStyle, {true, false, true, true}, true},
-                                           RackRowsCase{17, {true, false, true, false}, false}));
+                                           RackRowsCase{17, {true, false, true, false}, false}),
+                         SlotName);
 
 using RackTest = RackDialogTest;
 

@@ -63,6 +63,11 @@ struct RowsCase {
   std::array<bool, kDacRowCount> enabled;
 };
 
+// "Set5", "Set5Balance".
+std::string RowsCaseName(const ::testing::TestParamInfo<RowsCase>& info) {
+  return "Set" + std::to_string(info.param.commandSet) + (info.param.caps.empty() ? "" : "Balance");
+}
+
 class DacRowsTest : public DacsTest, public ::testing::WithParamInterface<RowsCase> {};
 
 TEST_P(DacRowsTest, RowsTheCardLacksAreGreyedWithoutValueAndStillRead) {
@@ -86,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(CommandSets, DacRowsTest,
                                            RowsCase{1, {}, {true, false, true, false}},
                                            RowsCase{0, {kCapBalance}, {true, false, true, true}},
                                            RowsCase{2, {}, {true, true, true, false}},
-                                           RowsCase{3, {}, {false, false, false, false}}));
+                                           RowsCase{3, {}, {false, false, false, false}}),
+                         RowsCaseName);
 
 TEST_F(DacsTest, EveryBarActionWritesItsDacAtOnce) {
   SelectChannel(2, 0, {kCapBalance});
