@@ -68,12 +68,13 @@ TEST_F(Transport, NoRqsWithinTenSecondsIsAGpibFailureWithoutDriverError) {
 }
 
 TEST_F(Transport, TimeOutSurvivesTheTickWrapping) {
-  Board().tick = 0xFFFFFF00u;
-  Board().tickStep = 3000;
+  // The start reading is 0xFFFFF3E8; the 32-bit count wraps between the fourth and the
+  // fifth cycle. A deadline of start + 10000 would wrap to 6904 and end the check at once.
+  Board().tick = 0xFFFFF000u;
+  Board().tickStep = 1000;
   Board().statusBytes.assign(100, 0x00);
   EXPECT_EQ(kx81::GPIBSend("B2"), 32);
-  // Start read at +3 s; cycle checks at +6, +9 and +12 s pass, the one at +15 s ends it.
-  EXPECT_EQ(Board().Count(Routine::WaitSrq), 4u);
+  EXPECT_EQ(Board().Count(Routine::WaitSrq), 10u);  // as far from a wrap: the first and nine more
 }
 
 TEST_F(Transport, FirstCycleRunsEvenWhenTheLimitHasPassedAtItsStart) {
