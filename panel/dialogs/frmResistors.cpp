@@ -91,11 +91,12 @@ void frmResistors::Form_Load() {
   }
 }
 
-// Rows written before a failing one stay written; the dialog then stays open.
+// Rows written before a failing one stay written; the dialog then stays open. A typed value
+// beyond the single range is an overflow (error 6) rather than a command with no number.
 void frmResistors::cmdOK_Click() {
   try {
     for (std::size_t i = 0; i < kRows; ++i) {
-      const auto value = static_cast<float>(NumberScan(txtResistor[i]->text().toStdString()));
+      const float value = ToSingle(NumberScan(txtResistor[i]->text().toStdString()));
       if (value != aResistor[i]) {
         kx81SetResistor(gSys.Link, static_cast<std::int16_t>(i), value);
       }

@@ -101,6 +101,21 @@ TEST_F(ResistorsTest, AFailedWriteKeepsTheEarlierRowsWrittenAndTheDialogOpen) {
   EXPECT_TRUE(dlg.isVisible());
 }
 
+// Forty digits are more than a single holds: the row is not sent at all, the overflow is
+// reported under OK's name and the dialog stays open for a correction.
+TEST_F(ResistorsTest, AValueBeyondTheSingleRangeIsAnOverflowAndNothingIsSent) {
+  SelectChannel(1, 0, {kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2});
+  instrument->expect().reply(kTable);
+  frmResistors dlg;
+  dlg.show();
+  Clear(Box(dlg, 1));
+  QTest::keyClicks(Box(dlg, 1), QString(40, '9'));
+  Click(dlg, "cmdOK");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"cmdOK_Click| 6\t"}));
+  EXPECT_TRUE(dlg.isVisible());
+}
+
 TEST_F(ResistorsTest, AfterAFailedReadTheBoxesAreEmptyAndOkWritesOnlyWhatWasTyped) {
   SelectChannel(1, 0, {kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2});
   ExpectRejected(kTable);
