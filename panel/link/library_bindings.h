@@ -19,7 +19,8 @@ inline constexpr std::string_view kKx81CalFileName = "libkx81cal.so.1";
 void kx81SetAddress(std::int16_t iBoard, std::int16_t iAddress);
 void kx81RdCommandSet(std::int16_t iChannel, std::int16_t& iCommandSet);
 void kx81RdDigType(std::int16_t iChannel, std::int16_t& iDigType);
-/// One byte of the channel's calibration EEPROM (0..255 in iByte).
+/// One byte of the channel's calibration EEPROM. The library widens the byte with its sign,
+/// so bytes 0x80..0xFF arrive as -128..-1; the option bits are the low eight bits either way.
 void kx81RdEeByte(std::int16_t iChannel, std::int16_t iAddress, std::int16_t& iByte);
 void kx81RdDac(std::int16_t iChannel, std::int16_t iSelector, std::int16_t& iValue);
 void kx81WrDac(std::int16_t iChannel, std::int16_t iSelector, std::int16_t iValue);

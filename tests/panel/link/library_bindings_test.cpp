@@ -13,6 +13,10 @@
 #include "kxtest/scripted_bus.h"
 #include "link/errors.h"
 #include "link/message_box.h"
+#include "link/named_library.h"
+
+#define KX81CAL_NO_MIXED_CASE
+#include <kx81cal.h>
 
 namespace panel {
 namespace {
@@ -137,6 +141,150 @@ TEST_F(LibraryBindingsTest, TheAddressGoesToTheLibrary) {
   EXPECT_EQ(box.last().text, "iberr:  2 - ENOL");
   EXPECT_TRUE(instrument->messages().empty());
 }
+
+// Every binding against the export of its own name, called directly with the same
+// arguments and the same scripted replies: the same bus traffic and the same result.
+struct BindingCase {
+  const char* name;
+  std::function<void(kxtest::ScriptedInstrument&)> script;
+  std::function<std::string()> binding;  // the out-argument as text
+  std::function<std::string(NamedLibrary&, std::int32_t&)> direct;  // the same via the export
+};
+
+template <typename Fn>
+Fn* Export(NamedLibrary& kx81cal, const char* name) {
+  Fn* fn = nullptr;
+  return BindOnce(kx81cal, fn, name);
+}
+
+// A read primitive: its reply, then the command-status word 0.
+void ScriptRead(kxtest::ScriptedInstrument& i) {
+  i.expect().reply(WordReply(0x0A05));
+  i.expect().reply(WordReply(0));
+}
+// A write primitive: no reply, then the command-status word 0.
+void ScriptWrite(kxtest::ScriptedInstrument& i) {
+  i.expect();
+  i.expect().reply(WordReply(0));
+}
+
+constexpr std::int16_t kChannel = 6;
+constexpr std::int16_t kMode = 0x21;
+
+BindingCase ReadCase(const char* name, void (*binding)(std::int16_t, std::int16_t&),
+                     const char* exportName) {
+  return {name, ScriptRead,
+          [binding] {
+            std::int16_t v = -1;
+            binding(kChannel, v);
+            return std::to_string(v);
+          },
+          [exportName](NamedLibrary& kx, std::int32_t& ret) {
+            std::int16_t v = -1;
+            ret = Export<decltype(::KX81RDSYSMODE)>(kx, exportName)(kChannel, &v);
+            return std::to_string(v);
+          }};
+}
+
+BindingCase SelectCase(const char* name, void (*binding)(std::int16_t, std::int16_t),
+                       const char* exportName) {
+  return {name, ScriptWrite, [binding] {
+            binding(kChannel, kMode);
+            return std::string();
+          },
+          [exportName](NamedLibrary& kx, std::int32_t& ret) {
+            ret = Export<decltype(::KX81SELSYSMODE)>(kx, exportName)(kChannel, kMode);
+            return std::string();
+          }};
+}
+
+const BindingCase kBindingCases[] = {
+    ReadCase("kx81RdCommandSet", lib::kx81RdCommandSet, "KX81RDCOMMANDSET"),
+    ReadCase("kx81RdDigType", lib::kx81RdDigType, "KX81RDDIGTYPE"),
+    ReadCase("kx81RdSysMode", lib::kx81RdSysMode, "KX81RDSYSMODE"),
+    ReadCase("kx81RdSysMode2", lib::kx81RdSysMode2, "KX81RDSYSMODE2"),
+    ReadCase("kx81RdDebugMode", lib::kx81RdDebugMode, "KX81RDDEBUGMODE"),
+    SelectCase("kx81SelSysMode", lib::kx81SelSysMode, "KX81SELSYSMODE"),
+    SelectCase("kx81SelSysMode2", lib::kx81SelSysMode2, "KX81SELSYSMODE2"),
+    SelectCase("kx81SelDebugMode", lib::kx81SelDebugMode, "KX81SELDEBUGMODE"),
+    {"kx81RdDac", ScriptRead,
+     [] {
+       std::int16_t v = -1;
+       lib::kx81RdDac(5, 2, v);
+       return std::to_string(v);
+     },
+     [](NamedLibrary& kx, std::int32_t& ret) {
+       std::int16_t v = -1;
+       ret = Export<decltype(::KX81RDDAC)>(kx, "KX81RDDAC")(5, 2, &v);
+       return std::to_string(v);
+     }},
+    {"kx81WrDac", ScriptWrite,
+     [] {
+       lib::kx81WrDac(5, 2, 0x0123);
+       return std::string();
+     },
+     [](NamedLibrary& kx, std::int32_t& ret) {
+       ret = Export<decltype(::KX81WRDAC)>(kx, "KX81WRDAC")(5, 2, 0x0123);
+       return std::string();
+     }},
+    {"kx81RdEeByte", [](auto& i) { i.expect().reply(std::string(4, '\0') + '\x9C'); },
+     [] {
+       std::int16_t v = -1;
+       lib::kx81RdEeByte(17, 0x2B, v);
+       return std::to_string(v);
+     },
+     [](NamedLibrary& kx, std::int32_t& ret) {
+       std::uint16_t v = 0xFFFF;
+       ret = Export<decltype(::KX81RDEEBYTE)>(kx, "KX81RDEEBYTE")(17, 0x2B, &v);
+       // The library widens the byte with its sign (0x9C gives 0xFF9C); the panel's 16-bit
+       // variable holds that cell as it is.
+       return std::to_string(static_cast<std::int16_t>(v));
+     }},
+    {"kx81RdFwRev",
+     [](auto& i) {
+       i.expect().reply(std::string(4, '\0') + "V3.01abc");
+       i.expect().reply(WordReply(0));
+     },
+     [] {
+       std::string rev;
+       lib::kx81RdFwRev(4, rev);
+       return rev;
+     },
+     [](NamedLibrary& kx, std::int32_t& ret) {
+       char buffer[9] = "        ";
+       ret = Export<decltype(::KX81RDFWREV)>(kx, "KX81RDFWREV")(4, buffer);
+       return std::string(buffer);
+     }},
+};
+
+class EveryBinding : public kxtest::ScriptedBusTest,
+                     public ::testing::WithParamInterface<BindingCase> {
+ protected:
+  EveryBinding() { lib::kx81SetAddress(0, 29); }
+  RecordingMessageBox box;
+  ScopedMessageBox installed{box};
+};
+
+TEST_P(EveryBinding, SendsWhatTheExportOfItsNameSends) {
+  const BindingCase& c = GetParam();
+  NamedLibrary kx81cal(lib::kKx81CalFileName);
+  c.script(*instrument);
+  std::int32_t ret = -1;
+  const std::string direct = c.direct(kx81cal, ret);
+  ASSERT_EQ(ret, 0) << "the script does not fit the primitive";
+  const Messages expected = instrument->messages();
+  ASSERT_FALSE(expected.empty());
+
+  c.script(*instrument);
+  EXPECT_EQ(c.binding(), direct);
+  const Messages all = instrument->messages();
+  EXPECT_EQ(Messages(all.begin() + static_cast<std::ptrdiff_t>(expected.size()), all.end()),
+            expected);
+  EXPECT_EQ(box.count(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bindings, EveryBinding, ::testing::ValuesIn(kBindingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace panel
