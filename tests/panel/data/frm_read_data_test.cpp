@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -128,6 +129,43 @@ TEST_F(ReadDataWindow, OpensWithAFirstBlockOfTheSelectedChannel) {
   ASSERT_EQ(ink.dataRows.size(), 1U);
   EXPECT_NEAR(*ink.dataRows.begin(), mid, 1);
   EXPECT_TRUE(ink.axis);
+}
+
+TEST_F(ReadDataWindow, AFailedFirstReadLeavesTheDesignCaptions) {
+  instrument->expect().reply(BlockReply(1000)).status({0x42});
+  RecordingMessageBox box;
+  const ScopedMessageBox installed(box);
+  frmReadData window;
+  window.show();
+  ASSERT_EQ(box.count(), 2U);
+  EXPECT_EQ(box.shown()[1], (RecordingMessageBox::Shown{" 28000\t", "TakeData"}));
+  const std::pair<const char*, const char*> buttons[] = {
+      {"cmdClose", "Close"},     {"cmdTakeData", "TakeData"}, {"chkLoop", "Loop"},
+      {"optPlotMode0", "Points"}, {"optPlotMode1", "Lines"},   {"optPlotMode2", "Smooth"}};
+  for (const auto& [name, caption] : buttons) {
+    EXPECT_EQ(window.findChild<QAbstractButton*>(name)->text(), caption) << name;
+  }
+  EXPECT_EQ(window.findChild<QGroupBox*>("fraPlotMode")->title(), "Mode");
+  EXPECT_EQ(LabelText(window, "lblSamples"), "History:");
+  const auto* list = window.findChild<QComboBox*>("clbSamples");
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+  EXPECT_EQ(items, (QStringList{"500", "1000", "2500", "5000"}));
+  // Only the block title is set before the read; the rest keep their design texts.
+  const std::pair<const char*, const char*> labels[] = {
+      {"lblData0", "Last  100 samples"}, {"lblData1", "Max: "},  {"lblData2", "Min:"},
+      {"lblData3", "Range: "},           {"lblData4", "Avg: "},  {"lblHistory0", "First 100"},
+      {"lblHistory1", "Max:"},           {"lblHistory2", "Min:"}, {"lblHistory3", "Rng: "},
+      {"lblHistory4", "Avg:"}};
+  for (const auto& [name, caption] : labels) {
+    EXPECT_EQ(LabelText(window, name), caption) << name;
+  }
+  // No block yet: nothing to plot, in any style or size.
+  Click(window, "optPlotMode2");
+  window.resize(700, 520);
+  QApplication::processEvents();
+  EXPECT_TRUE(Ink(window).dataRows.empty());
+  EXPECT_FALSE(Ink(window).axis);
 }
 
 TEST_F(ReadDataWindow, TwelveBitChannelUsesItsOwnScale) {

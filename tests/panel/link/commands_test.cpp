@@ -270,6 +270,29 @@ TEST_F(CommandsTest, TableQueries) {
   EXPECT_EQ(instrument->messages().size(), 2U);
 }
 
+TEST_F(CommandsTest, EachTableReadsItsOwnNumberOfEntries) {
+  // 16, 8, 10, 10 and 5 entries of 8 characters; a longer reply is cut at the table's size,
+  // so entry k only holds k + 1 when the table reaches that far.
+  const std::pair<std::int16_t, std::size_t> tables[] = {{1, 16}, {2, 8}, {3, 10}, {4, 10},
+                                                         {5, 5}};
+  std::string reply;
+  for (int k = 0; k < 20; ++k) {
+    const std::string number = std::to_string(k + 1);
+    reply += std::string(8 - number.size(), ' ') + number;
+  }
+  for (const auto& [table, entries] : tables) {
+    instrument->expect().reply(reply);
+    std::array<float, kMaxTableEntries + 1> values{};
+    values.fill(-1.0F);
+    kx81GetTable(link, table, values);
+    EXPECT_EQ(instrument->messages().back(), "Q5 " + std::to_string(table));
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      EXPECT_FLOAT_EQ(values[k], k < entries ? static_cast<float>(k + 1) : -1.0F)
+          << "table " << table << " entry " << k;
+    }
+  }
+}
+
 TEST_F(CommandsTest, TableQueryIntoATooShortArrayIsASubscriptError) {
   instrument->expect().reply(std::string(128, '1'));
   std::array<float, 4> values{};
