@@ -35,7 +35,16 @@ frm8100SysMode::frm8100SysMode(QWidget* parent) : QDialog(parent) {
   Form_Load();
 }
 
+// The buttons come first, so that the dialog opens with the focus on OK.
 void frm8100SysMode::BuildControls() {
+  cmdOK = new QPushButton("OK", this);
+  cmdOK->setObjectName("cmdOK");
+  PlaceTwips(*cmdOK, 1380, 3060, 1092, 372);
+  connect(cmdOK, &QPushButton::clicked, this, &frm8100SysMode::cmdOK_Click);
+  cmdCancel = new QPushButton("Cancel", this);
+  cmdCancel->setObjectName("cmdCancel");
+  PlaceTwips(*cmdCancel, 2580, 3060, 1092, 372);
+  connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
   fraSysMode = new QGroupBox("&Sys Mode", this);
   fraSysMode->setObjectName("fraSysMode");
   PlaceTwips(*fraSysMode, kSysFrameLeft, kFrameTop, kSysFrameWidth, kFrameHeight);
@@ -52,14 +61,6 @@ void frm8100SysMode::BuildControls() {
     PlaceTwips(*chk[k], kBoxLeft, top, width, kBoxHeight);
     connect(chk[k], &QCheckBox::toggled, this, [this, box](bool checked) { chk_Click(box, checked); });
   }
-  cmdOK = new QPushButton("OK", this);
-  cmdOK->setObjectName("cmdOK");
-  PlaceTwips(*cmdOK, 1380, 3060, 1092, 372);
-  connect(cmdOK, &QPushButton::clicked, this, &frm8100SysMode::cmdOK_Click);
-  cmdCancel = new QPushButton("Cancel", this);
-  cmdCancel->setObjectName("cmdCancel");
-  PlaceTwips(*cmdCancel, 2580, 3060, 1092, 372);
-  connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
   setTabOrder(cmdOK, cmdCancel);
   QWidget* previous = cmdCancel;
   for (int box = kFirstDebugOptionBox; box < kModeBitBoxCount; ++box) {

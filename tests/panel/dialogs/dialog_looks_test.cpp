@@ -31,6 +31,8 @@ struct LooksCase {
   std::function<std::unique_ptr<QDialog>()> make;
 };
 
+void PrintTo(const LooksCase& c, std::ostream* os) { *os << c.name; }
+
 class DialogLooksTest : public DialogTest, public ::testing::WithParamInterface<LooksCase> {};
 
 // Room a push button needs around its caption.
