@@ -152,6 +152,24 @@ TEST_F(DacsTest, DraggingShowsTheValueOverTheBarAndWritesOnlyOnRelease) {
   EXPECT_EQ(Messages().size(), ZeroDacReads().size() + 2);
 }
 
+// Notes whether the poll timer still ran when the dialog was hidden.
+class TimerAtHide : public QObject {
+ public:
+  explicit TimerAtHide(const QTimer& timer) : timer_(timer) {}
+  bool ranAtHide = true;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide) {
+      ranAtHide = timer_.isActive();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  const QTimer& timer_;
+};
+
 TEST_F(DacsTest, PollingShowsTheReadingEveryTenthOfASecondUntilClosed) {
   SelectChannel(2, 2);
   ExpectZeroDacs();
@@ -167,8 +185,10 @@ TEST_F(DacsTest, PollingShowsTheReadingEveryTenthOfASecondUntilClosed) {
   auto* adc = Child<QLabel>(dlg, "lblAdc");
   QTRY_COMPARE_WITH_TIMEOUT(adc->text(), QString("-10.0003 V  (-32768)"), 2000);
 
+  TimerAtHide atHide(*timer);
+  dlg.installEventFilter(&atHide);
   Click(dlg, "cmdClose");
-  EXPECT_FALSE(timer->isActive());
+  EXPECT_FALSE(atHide.ranAtHide);
   EXPECT_FALSE(poll->isChecked());
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
