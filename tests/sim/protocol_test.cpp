@@ -3,9 +3,9 @@
 // any bytes, which never crash the instrument and never grow its memory.
 #include <gtest/gtest.h>
 
-#include <random>
 
 #include "bench.h"
+#include "random_messages.h"
 
 namespace {
 
@@ -100,20 +100,48 @@ TEST(DeviceClear, DropsReplyRequestAndCommandInProgress) {
   EXPECT_EQ(bench.readAll(), "");
 }
 
-TEST(Robustness, AnyBytesCompleteWithBoundedReplies) {
+// The controller's side in any order: random and bent messages, reads of any size (also
+// none), polls at any moment, device clears, time passing. The request and the RQS bit only
+// ever come together, a read never gets more than it asked for or more than one reply.
+TEST(Robustness, AnyMessagesAndAnyOrderOfReadsPollsAndClears) {
   Bench bench;
-  std::mt19937 rng(7);
-  const std::string alphabet = "<>0123456789abcdefSQGFVIXCBRDYZAE?*+-. ";
-  for (int i = 0; i < 3000; ++i) {
-    std::string m(rng() % 300, '\0');
-    const bool textual = i % 2 == 0;
-    for (char& c : m) c = textual ? alphabet[rng() % alphabet.size()] : static_cast<char>(rng() % 256);
-    const auto e = bench.send(m);
-    ASSERT_TRUE(e.srq) << m;
-    ASSERT_EQ(e.status & 0xC0, 0x40) << m;
-    ASSERT_LE(e.reply.size(), 256u) << m;
-    if (m.size() > 255) {
-      ASSERT_EQ(e.status, 0x42);
+  simtest::MessageSource source(4711);
+  std::uint8_t buf[300];
+  std::size_t replyBytes = 0;
+  for (int i = 0; i < 4000; ++i) {
+    bench.now += std::chrono::milliseconds(source.below(30));
+    switch (source.below(6)) {
+      case 0:
+      case 1:
+        bench.rack.onMessage(source.next(), bench.now);
+        replyBytes = 0;
+        break;
+      case 2: {
+        const std::size_t want = source.below(sizeof buf);
+        bool eoi = false;
+        const std::size_t n = bench.rack.onTalk(std::span(buf, want), eoi, bench.now);
+        ASSERT_LE(n, want);
+        ASSERT_FALSE(eoi && n == 0) << "EOI comes with a byte";
+        replyBytes += n;
+        ASSERT_LE(replyBytes, 256u);
+        break;
+      }
+      case 3:
+      case 4: {
+        const auto when = bench.rack.srqTime(bench.now);
+        const std::uint8_t stb = bench.rack.onSerialPoll(bench.now);
+        ASSERT_EQ((stb & 0x40) != 0, when && *when <= bench.now) << "RQS exactly when service is requested";
+        if (stb & 0x40) {
+          ASSERT_EQ(stb & 0x80, 0);
+          ASSERT_EQ(bench.rack.srqTime(bench.now), std::nullopt) << "the poll takes the request";
+        }
+        break;
+      }
+      default:
+        bench.rack.onDeviceClear(bench.now);
+        ASSERT_EQ(bench.rack.srqTime(bench.now), std::nullopt);
+        ASSERT_EQ(bench.readAll(), "");
+        break;
     }
   }
 }
