@@ -11,9 +11,10 @@
 namespace panel::dialogs::test {
 namespace {
 
-// Table 5 as the instrument sends it: R1 350, R2 0, S1 negative (not fitted), S2 12.5 and
-// a fifth entry the dialog does not show.
-const std::string kTable = "     350       0      -1    12.5      99";
+// Table 5 as the instrument sends it: R1 350, R2 0, S1 negative (not fitted), S2 12.3 and
+// a fifth entry the dialog does not show. 12.3 has no exact binary form, so its box text
+// scans back to the table's single only when OK compares in single precision.
+const std::string kTable = "     350       0      -1    12.3      99";
 
 class ResistorsTest : public DialogTest {
  protected:
@@ -32,7 +33,7 @@ TEST_F(ResistorsTest, OkWithoutEditingWritesOnlyTheRowWhoseTableValueIsNegative)
   frmResistors dlg;
   dlg.show();
   EXPECT_EQ(dlg.windowTitle(), "Resistors");
-  const std::array<const char*, 4> texts{" 350", " 0", "", " 12.5"};
+  const std::array<const char*, 4> texts{" 350", " 0", "", " 12.3"};
   for (int row = 0; row < frmResistors::kRows; ++row) {
     EXPECT_EQ(Box(dlg, row)->text(), texts[static_cast<std::size_t>(row)]) << row;
     EXPECT_TRUE(Box(dlg, row)->isEnabled()) << row;
