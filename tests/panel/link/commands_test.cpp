@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -314,6 +315,86 @@ TEST_F(CommandsTest, AFailedQueryIsReportedAndLeavesTheResults) {
   std::string model = "previous";
   EXPECT_EQ(Raised([&] { kx81GetModelNumber(link, model); }), kErrAlreadyShown);
   EXPECT_EQ(model, "8130    ");
+}
+
+// The number of the error that call raised (0 when none).
+int RaisedBy(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const RuntimeError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+template <typename Value, std::size_t N>
+bool AllSeven(const std::array<Value, N>& values) {
+  return std::ranges::all_of(values, [](Value v) { return v == Value{7}; });
+}
+
+TEST_F(CommandsTest, AFailedQueryLeavesNumbersAndArraysAsTheyWere) {
+  // Each query runs on results holding 7 everywhere: true when it raised error 28000 and
+  // the results still hold 7.
+  struct Case {
+    const char* command;
+    std::function<bool(InstrumentLink&)> keeps;
+  };
+  const Case cases[] = {
+      {"Q2",
+       [](auto& l) {
+         std::array<std::int16_t, kSlotCount> v{};
+         v.fill(7);
+         return RaisedBy([&] { kx81GetSystem(l, v); }) == kErrAlreadyShown && AllSeven(v);
+       }},
+      {"Q5 1",
+       [](auto& l) {
+         std::array<float, kMaxTableEntries> v{};
+         v.fill(7.0F);
+         return RaisedBy([&] { kx81GetTable(l, 1, v); }) == kErrAlreadyShown && AllSeven(v);
+       }},
+      {"R1D128",
+       [](auto& l) {
+         std::array<std::int16_t, kBlockSamples> v{};
+         v.fill(7);
+         return RaisedBy([&] { kx81ReadData128(l, v); }) == kErrAlreadyShown && AllSeven(v);
+       }},
+      {"R1D1",
+       [](auto& l) {
+         std::int16_t v = 7;
+         return RaisedBy([&] { kx81ReadData(l, v); }) == kErrAlreadyShown && v == 7;
+       }},
+      {"C1D?",
+       [](auto& l) {
+         std::int16_t v = 7;
+         return RaisedBy([&] { kx81GetOpMode(l, v); }) == kErrAlreadyShown && v == 7;
+       }},
+      {"C2?",
+       [](auto& l) {
+         std::int16_t v = 7;
+         return RaisedBy([&] { kx81GetInputMode(l, v); }) == kErrAlreadyShown && v == 7;
+       }},
+      {"F?",
+       [](auto& l) {
+         float v = 7.0F;
+         return RaisedBy([&] { kx81GetFilter(l, v); }) == kErrAlreadyShown && v == 7.0F;
+       }},
+  };
+  for (const Case& c : cases) {
+    // A full reply that would decode to other values, then an invalid-parameter status.
+    // The system query polls once more, right after its send.
+    auto& response = instrument->expect().reply(std::string(256, '1'));
+    if (c.command == std::string("Q2")) {
+      response.status({0x40, 0x44}).keepSrq();
+    } else {
+      response.status({0x44});
+    }
+    box.clear();
+    EXPECT_TRUE(c.keeps(link)) << c.command;
+    EXPECT_EQ(instrument->messages().back(), c.command);
+    ASSERT_EQ(box.count(), 1U) << c.command;
+    EXPECT_EQ(box.last().text, "Instrument returned error\nStatus Byte: 4h InvalidParameter")
+        << c.command;
+  }
 }
 
 TEST_F(CommandsTest, AFailedCommandIsReportedOnce) {
