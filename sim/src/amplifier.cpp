@@ -126,9 +126,13 @@ OpResult StepGain(Card& card, int direction) {
   return SelectEntry(card, Table::Gain, static_cast<int>(it - first) - 1);
 }
 
-OpResult SetInput(Card& card, InputMode mode) {
+bool InputFitted(const Card& card, InputMode mode) {
   const int option = kInputOptions[static_cast<std::size_t>(mode)];
-  if (option >= 0 && !HasOption(card, option)) return {kStatusInvalidParameter};
+  return option < 0 || HasOption(card, option);
+}
+
+OpResult SetInput(Card& card, InputMode mode) {
+  if (!InputFitted(card, mode)) return {kStatusInvalidParameter};
   card.amp->input = mode;
   return AfterChange(card, {});
 }

@@ -31,6 +31,8 @@ OpResult SelectEntry(Card& card, Table t, int index);
 OpResult SetVariableGain(Card& card, double gain);
 /// One step up (+1) or down (-1) the gain table; stays at the ends.
 OpResult StepGain(Card& card, int direction);
+/// The card has the option an input mode needs (transducer needs none).
+bool InputFitted(const Card& card, InputMode mode);
 OpResult SetInput(Card& card, InputMode mode);
 OpResult SetSwitches(Card& card, Switches sw);
 OpResult SetAttenuator(Card& card, int state);

@@ -91,6 +91,9 @@ void ReadModes(const Field& s, Card& c) {
       {"remoteSense", {kOpRemoteSense, kOptRemoteSense}}};
   if (s.has("excitation")) {
     const int e = IndexOf(s["excitation"], s["excitation"].text(16), kExcitation, "texts off, voltage, current");
+    // Voltage or current excitation needs its table fitted, as the "V" and "I" commands do.
+    if (e > 0 && !TableInstalled(c, e == 1 ? Table::Voltage : Table::Current))
+      s["excitation"].fail("the card lacks this excitation");
     amp.opMode = static_cast<std::uint8_t>((amp.opMode & ~(kOpExcitation | kOpCurrentExcitation)) | kExcitationBits[e]);
   }
   if (s.has("autoZero")) {
@@ -122,11 +125,13 @@ void ReadSettings(const Field& s, Card& c) {
   if (s.has("input")) {
     const Field in = s["input"];
     amp.input = static_cast<InputMode>(IndexOf(in, in.text(2), kInputCodes, "input codes TR, VC, R1, R2, S1, S2, MV, MI, MX"));
+    if (!InputFitted(c, amp.input)) in.fail("the card lacks this input");
   }
   if (s.has("attenuator")) {
     const double a = s["attenuator"].number(0.001, 1);
     const auto it = std::find(kAttenuatorSteps.begin(), kAttenuatorSteps.end(), a);
     if (it == kAttenuatorSteps.end()) s["attenuator"].fail("must be 1, 0.1, 0.01 or 0.001");
+    if (!HasOption(c, kOptVcal)) s["attenuator"].fail("the card lacks the Vcal option");
     amp.attenuator = static_cast<int>(it - kAttenuatorSteps.begin());
   }
   ReadModes(s, c);

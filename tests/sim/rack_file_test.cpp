@@ -41,6 +41,8 @@ struct BadCase {
   const char* message;
 };
 
+std::ostream& operator<<(std::ostream& os, const BadCase& c) { return os << c.text; }
+
 class BadFile : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadFile, NamesTheFieldAndGivesNoRack) {
@@ -73,6 +75,12 @@ INSTANTIATE_TEST_SUITE_P(Fields, BadFile, ::testing::Values(
             "rack.slots[0].settings.input: must be one of the input codes TR, VC, R1, R2, S1, S2, MV, MI, MX"},
     BadCase{R"({"slots": [{"slot": 1, "commandSet": 2, "options": ["gainTable"], "settings": {"balance": true}}]})",
             "rack.slots[0].settings.balance: the card lacks this option"},
+    BadCase{R"({"slots": [{"slot": 1, "commandSet": 1, "options": ["gainTable"], "settings": {"input": "VC"}}]})",
+            "rack.slots[0].settings.input: the card lacks this input"},
+    BadCase{R"({"slots": [{"slot": 1, "commandSet": 2, "options": ["voltageExcitation"], "settings": {"excitation": "current"}}]})",
+            "rack.slots[0].settings.excitation: the card lacks this excitation"},
+    BadCase{R"({"slots": [{"slot": 1, "commandSet": 5, "options": ["rcal1"], "settings": {"attenuator": 0.1}}]})",
+            "rack.slots[0].settings.attenuator: the card lacks the Vcal option"},
     BadCase{R"({"slots": [{"slot": 1, "commandSet": 1, "settings": {"dacs": {"balance": -1}}}]})",
             "rack.slots[0].settings.dacs.balance: must be within 0..4095"},
     BadCase{R"({"slots": [{"slot": 1, "commandSet": 3, "settings": {}}]})",
