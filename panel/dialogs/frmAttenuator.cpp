@@ -5,6 +5,7 @@
 
 #include "dialogs/dialog_geometry.h"
 #include "dialogs/handler_trap.h"
+#include "dialogs/option_tab_stop.h"
 #include "link/commands.h"
 #include "link/reports.h"
 #include "main/system_model.h"
@@ -64,6 +65,7 @@ void frmAttenuator::Form_Load() {
     opt[static_cast<std::size_t>(index)]->setChecked(true);
   }
   gSys.bBusy = false;
+  TabStopOnSelected(opt);
 }
 
 void frmAttenuator::opt_Click(int index) {

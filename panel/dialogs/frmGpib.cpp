@@ -8,6 +8,7 @@
 
 #include "dialogs/dialog_geometry.h"
 #include "dialogs/handler_trap.h"
+#include "dialogs/option_tab_stop.h"
 #include "link/library_bindings.h"
 #include "link/number_text.h"
 #include "main/system_model.h"
@@ -61,8 +62,12 @@ void frmGpib::BuildControls() {
   cmdClose->setObjectName("cmdClose");
   PlaceTwips(*cmdClose, kButtonLeft, 720, kButtonWidth, kButtonHeight);
   connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-  setTabOrder(lstAddress, optId[0]);
-  setTabOrder(optId[0], cmdOK);
+  QWidget* previous = lstAddress;
+  for (QRadioButton* option : optId) {
+    setTabOrder(previous, option);
+    previous = option;
+  }
+  setTabOrder(previous, cmdOK);
   setTabOrder(cmdOK, cmdClose);
   lstAddress->setFocus();
 }
@@ -72,6 +77,7 @@ void frmGpib::Form_Load() {
   if (gpib.ud >= 0 && gpib.ud < kCards) {
     optId[static_cast<std::size_t>(gpib.ud)]->setChecked(true);
   }
+  TabStopOnSelected(optId);
   for (int address = 0; address < kAddresses; ++address) {
     lstAddress->addItem(QString::fromStdString(SignedIntText(address)));
   }

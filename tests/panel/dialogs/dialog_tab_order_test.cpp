@@ -1,5 +1,5 @@
-// The keyboard path through each dialog whose tab order is laid down: the control that has
-// the focus when the dialog opens, then every Tab in turn until the focus is back there.
+// The keyboard path through the dialogs: the control that has the focus when the dialog
+// opens, then every Tab in turn until the focus is back there.
 #include <QApplication>
 #include <QTest>
 #include <functional>
@@ -7,6 +7,7 @@
 
 #include "dialog_fixture.h"
 #include "dialogs/frm8100SysMode.h"
+#include "dialogs/frmAttenuator.h"
 #include "dialogs/frmGpib.h"
 #include "dialogs/frmResistors.h"
 
@@ -55,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
                      [](DialogTest& t) { t.instrument->expect().reply("     350       0      -1    12.5      99"); },
                      Make<frmResistors>,
                      {"cmdOK", "cmdCancel", "txtResistor0", "txtResistor1", "txtResistor2", "txtResistor3"}},
-        TabOrderCase{"frmGpib", [](DialogTest&) {}, Make<frmGpib>, {"lstAddress", "optId0", "cmdOK", "cmdClose"}},
+        // Tab enters an option group at the option that is selected.
+        TabOrderCase{"frmGpib", [](DialogTest&) { gSys.Link.Gpib.ud = 2; }, Make<frmGpib>,
+                     {"lstAddress", "optId2", "cmdOK", "cmdClose"}},
+        TabOrderCase{"frmAttenuator", [](DialogTest& t) { t.instrument->expect().reply("0.1000"); },
+                     Make<frmAttenuator>, {"opt1", "cmdClose"}},
         TabOrderCase{"frm8100SysMode",
                      [](DialogTest& t) {
                        for (int word = 0; word < 3; ++word) {

@@ -2,6 +2,7 @@
 // choice sends, and failures.
 #include "dialogs/frmAttenuator.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -47,6 +48,21 @@ TEST_F(AttenuatorTest, AReadingOfNoOptionSelectsNoneAndEachChoiceIsSent) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{"X?", "X0.1000", "X0.0010", "X1.0000"}));
   Click(dlg, "cmdClose");
   EXPECT_FALSE(dlg.isVisible());
+}
+
+// The dialog opens with the focus on the option it selected; an arrow key chooses the next
+// one, which is sent like a click.
+TEST_F(AttenuatorTest, TheArrowKeysChooseAndSendTheNextOption) {
+  SelectChannel(1, 0, {kCapVcal});
+  instrument->expect().reply("0.1000");
+  frmAttenuator dlg;
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  ASSERT_EQ(QApplication::focusWidget(), Option(dlg, 1));
+  QTest::keyClick(Option(dlg, 1), Qt::Key_Down);
+  EXPECT_EQ(Checked(dlg), (std::vector<bool>{false, false, true, false}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"X?", "X0.0100"}));
 }
 
 TEST_F(AttenuatorTest, ARejectedChoiceIsReportedUnderItsHandler) {
