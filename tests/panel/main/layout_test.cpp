@@ -3,16 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace panel {
 namespace {
 
 struct LayoutCase {
+  const char* name;
   int innerW;
   int innerH;
   double twipsPerPixel;
 };
+
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.name << " (" << c.innerW << " x " << c.innerH << " twips, " << c.twipsPerPixel
+      << " twips per pixel)";
+}
 
 class LayoutRule : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -65,9 +74,15 @@ TEST_P(LayoutRule, EqualColumnsSeparatedByTheMarginAndNothingNegative) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LayoutRule,
-                         ::testing::Values(LayoutCase{7470, 6210, 15}, LayoutCase{15000, 12000, 15},
-                                           LayoutCase{9000, 7000, 12}, LayoutCase{8000, 6000, 10},
-                                           LayoutCase{700, 400, 15}, LayoutCase{0, 0, 15}));
+                         ::testing::Values(LayoutCase{"Design", 7470, 6210, 15},
+                                           LayoutCase{"Large", 15000, 12000, 15},
+                                           LayoutCase{"TwelveTwipsPerPixel", 9000, 7000, 12},
+                                           LayoutCase{"TenTwipsPerPixel", 8000, 6000, 10},
+                                           LayoutCase{"BelowTheMargins", 700, 400, 15},
+                                           LayoutCase{"Empty", 0, 0, 15}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(LayoutRule, DesignSizeAtFifteenTwipsPerPixel) {
   const MainLayout l = ComputeLayout(kDesignWidth, kDesignHeight, 150, 15, 15);
