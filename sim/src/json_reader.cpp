@@ -1,10 +1,27 @@
 #include "json_reader.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
 namespace sim {
+namespace {
+
+// "0x" (or "0X") and hexadecimal digits, or an optionally signed decimal number; leading zeros
+// of a decimal number mean nothing (no octal), and nothing may stand around the number.
+bool ParseIntegerText(const std::string& s, long& value) {
+  const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+  const std::size_t first = hex ? 2 : (!s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0);
+  if (first >= s.size() || std::isxdigit(static_cast<unsigned char>(s[first])) == 0) return false;
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtol(s.c_str() + (hex ? 2 : 0), &end, hex ? 16 : 10);
+  return errno == 0 && *end == '\0';
+}
+
+}  // namespace
 
 void Field::expectObject(const std::vector<std::string>& known) const {
   if (!v_.is_object()) fail("must be an object");
@@ -26,10 +43,7 @@ long Field::integer(long lo, long hi) const {
   if (v_.is_number_integer()) {
     value = v_.get<long>();
   } else if (v_.is_string()) {
-    const std::string s = v_.get<std::string>();
-    char* end = nullptr;
-    value = std::strtol(s.c_str(), &end, 0);
-    if (s.empty() || *end != '\0') fail("must be an integer");
+    if (!ParseIntegerText(v_.get<std::string>(), value)) fail("must be an integer");
   } else {
     fail("must be an integer");
   }

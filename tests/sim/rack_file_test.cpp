@@ -94,6 +94,24 @@ INSTANTIATE_TEST_SUITE_P(Fields, BadFile, ::testing::Values(
     BadCase{R"({"slots": [], "faults": {"commandStatus": [{"opcode": 148}]}})",
             "rack.faults.commandStatus[0]: needs \"word\""}));
 
+TEST(RackFile, IntegerTextsAreHexadecimalWithTheirPrefixOrElseDecimal) {
+  // An address written "0600" is six hundred, not an octal 384 that lands somewhere else.
+  std::string error;
+  const auto file = sim::ParseRackFile(R"({"slots": [{"slot": 1, "commandSet": 1,
+      "eeprom": {"0600": 7, "0x601": 8, "0X1f": 9, "10": 11}}]})", &error);
+  ASSERT_TRUE(file) << error;
+  const auto& eeprom = file->rack.slots[1]->eeprom;
+  EXPECT_EQ(eeprom[600], 7);
+  EXPECT_EQ(eeprom[0x601], 8);
+  EXPECT_EQ(eeprom[0x1f], 9);
+  EXPECT_EQ(eeprom[10], 11);
+  for (const char* bad : {" 5", "5 ", "0x", "+0x5", "1e3", ""}) {
+    const std::string text = std::string(R"({"slots": [{"slot": 1, "commandSet": 1, "eeprom": {")") + bad + R"(": 1}}]})";
+    EXPECT_FALSE(sim::ParseRackFile(text, &error)) << "\"" << bad << "\"";
+    EXPECT_EQ(error, std::string("rack.slots[0].eeprom.") + bad + ": must be an integer");
+  }
+}
+
 TEST(InstrumentFactory, BuiltInRackFileRackOrOneMessage) {
   std::string error;
   auto builtIn = sim::MakeInstrument("", &error);
