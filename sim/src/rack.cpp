@@ -83,7 +83,9 @@ void Rack::onMessage(std::string_view message, gpibdrv::Clock::time_point now) {
 void Rack::finish(Outcome outcome, gpibdrv::Clock::time_point now) {
   reply_ = std::move(outcome.reply);
   replyPos_ = 0;
-  status_ = static_cast<std::uint8_t>(outcome.status & ~(kStatusRqs | kStatusInProgress));
+  // Commands never end with the in-progress bit (the poll shows it while they run); only an
+  // injected status fault brings it, and then the completed command reports it beside RQS.
+  status_ = static_cast<std::uint8_t>(outcome.status & ~kStatusRqs);
   doneAt_ = std::max(doneAt_, now + outcome.busy);
   srqWanted_ = !state_.faults.takeSrqSuppression();
   awaitingRead_ = outcome.hasReply && !reply_.empty();

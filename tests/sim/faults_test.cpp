@@ -50,6 +50,10 @@ TEST(Faults, ExtraStatusBitsForMatchingCommands) {
   EXPECT_EQ(bench.send("F 100").status, 0x41);
   bench.rack.faults().clear();
   EXPECT_EQ(bench.send("F 100").status, 0x40);
+  // The in-progress bit as a fault: the completed command still reports it beside RQS.
+  bench.rack.faults().addStatusBits({"S*", 0x80, 1});
+  EXPECT_EQ(bench.send("S 1").status, 0xC0);
+  EXPECT_EQ(bench.send("S 1").status, 0x40);
 }
 
 TEST(Faults, ShortAndGarbledReplies) {
