@@ -71,7 +71,17 @@ inline constexpr int kCapXmonExtV = 17;
 inline constexpr int kCapXmonI = 18;
 inline constexpr int kCapCount = 25;  // 19..24 carry no option
 
+/// An offered-mode list that offers nothing: every entry is the -1 that ends a list.
+template <std::size_t N>
+constexpr std::array<std::int16_t, N> NoModesOffered() {
+  std::array<std::int16_t, N> list{};
+  list.fill(kNoMode);
+  return list;
+}
+
 /// One amplifier channel: its value tables, present settings and installed options.
+/// A fresh entry offers no input or auto-zero mode until its options have been read, so an
+/// option read that fails leaves lists that show nothing instead of made-up modes.
 struct AmpInfo {
   static constexpr int kModeListSize = 9;
   static constexpr int kAzroListSize = 3;
@@ -82,10 +92,10 @@ struct AmpInfo {
   std::int16_t iExcMode = 0;
   std::int16_t iOpMode = 0;
   std::int16_t iInputMode = 0;
-  std::array<std::int16_t, kModeListSize> aModeList{};  // offered modes, packed, -1 after
+  std::array<std::int16_t, kModeListSize> aModeList = NoModesOffered<kModeListSize>();  // packed
   std::array<bool, kCapCount> aCaps{};
   std::int16_t iAzroMode = 0;
-  std::array<std::int16_t, kAzroListSize> aAzroList{};  // offered modes, packed, -1 after
+  std::array<std::int16_t, kAzroListSize> aAzroList = NoModesOffered<kAzroListSize>();  // packed
 };
 
 /// One mapped channel (slot) of the rack.

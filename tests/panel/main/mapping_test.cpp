@@ -164,6 +164,12 @@ TEST_F(MappingTest, FailingEepromReadIsShownTwiceAndMappingGoesOn) {
   // The tables and settings are still mapped after the failed option read.
   EXPECT_EQ(std::ranges::count(Messages(), std::string("Q5 1")), 1);
   EXPECT_TRUE(window->lstGain->isEnabled());
+  // The offered modes were never worked out: the lists offer nothing rather than nine
+  // "Transducer" lines and three "Int Azro" ones.
+  EXPECT_EQ(aAmp[0].aModeList, (std::array<std::int16_t, 9>{-1, -1, -1, -1, -1, -1, -1, -1, -1}));
+  EXPECT_EQ(window->lstInput->count(), 0);
+  EXPECT_EQ(window->clbAzro->count(), 0);
+  EXPECT_FALSE(window->clbAzro->isEnabled());
 }
 
 TEST_F(MappingTest, RemapWithTheInstrumentOffKeepsTheTables) {
