@@ -156,9 +156,14 @@ void frmPanel81::DisplayInputMode(AmpInfo& amp, QListWidget& lst) {
         if (mode != kNoMode) lst.addItem(Text(InputModeText(mode)));
       }
     }
+    // A mode the list does not offer (or an unknown reply) selects no line: a list that was
+    // not rebuilt must not keep the previous channel's mode.
+    int line = -1;
     for (int i = 0; i < AmpInfo::kModeListSize; ++i) {
-      if (amp.aModeList[static_cast<std::size_t>(i)] == amp.iInputMode) SelectLine(lst, i);
+      const std::int16_t mode = amp.aModeList[static_cast<std::size_t>(i)];
+      if (mode != kNoMode && mode == amp.iInputMode) line = i;
     }
+    SelectLine(lst, line);
   } catch (...) {
     ReportRuntimeError("DisplayInputMode", "");
   }

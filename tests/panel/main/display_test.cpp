@@ -13,6 +13,7 @@
 
 #include "main/spin_button.h"
 #include "panel_fixture.h"
+#include "sim/default_rack.h"
 
 namespace panel::test {
 namespace {
@@ -145,6 +146,24 @@ TEST_F(DisplayTest, SelectingAChannelAgainDoesNotRebuildItsLists) {
   ClickLine(*window->lstChannel, kLineSlot1);  // the selected line, clicked again
   EXPECT_EQ(window->lstGain->item(0), first);
   EXPECT_EQ(Ascii().back(), "R1D1");
+}
+
+// Two amplifiers that offer the same input modes, the second one in a mode it does not offer
+// (a card whose options disagree with its state): its list must not keep showing the first
+// one's mode.
+TEST_F(PanelTest, InputModeOutsideTheOfferedListSelectsNoLine) {
+  constexpr std::array<bool, 4> kAllTables{true, true, true, true};
+  sim::Card second = sim::MakeAmplifier(1, 0, {}, kAllTables);
+  second.amp->input = sim::InputMode::VC;
+  Start(RackOf({{1, sim::MakeAmplifier(1, 0, {}, kAllTables)}, {2, second}}));
+  ASSERT_EQ(Lines(*window->lstInput), (Texts{"Transducer"}));
+  EXPECT_EQ(window->lstInput->currentRow(), 0);
+
+  QListWidgetItem* transducer = window->lstInput->item(0);
+  ClickLine(*window->lstChannel, 1);
+  EXPECT_EQ(window->lstInput->item(0), transducer);  // same list, not rebuilt
+  EXPECT_TRUE(window->lstInput->selectedItems().isEmpty());
+  EXPECT_TRUE(box.shown().empty());
 }
 
 }  // namespace
