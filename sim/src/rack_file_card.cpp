@@ -5,6 +5,7 @@
 
 #include "amplifier.h"
 #include "ascii_handlers.h"
+#include "number_text.h"
 #include "sim/default_rack.h"
 #include "sim/rack.h"
 
@@ -23,6 +24,7 @@ constexpr const char* kTableOptionNames[] = {"gainTable", "filterTable", "voltag
 constexpr const char* kTableKeys[] = {"gain", "filter", "voltage", "current", "resistors"};
 constexpr const char* kDacKeys[] = {"fineOffset", "coarseOffset", "digitalOffset", "balance"};
 constexpr double kMaxValue = 9999999.0;  // fits the 8-character reply fields
+constexpr int kTableFieldWidth = 8;
 
 Card ReadAmplifierOptions(const Field& f, int commandSet, int digitizer) {
   std::array<bool, 4> tables = {true, true, true, true};
@@ -42,6 +44,10 @@ Card ReadAmplifierOptions(const Field& f, int commandSet, int digitizer) {
   return MakeAmplifier(commandSet, digitizer, flags, tables);
 }
 
+// A table entry as the instrument holds it: exactly what its 8-character reply field shows,
+// so a controller that sends back a number it read selects that entry.
+double AsReported(double value) { return ParseNumber(NumberField(value, kTableFieldWidth)).value_or(value); }
+
 void ReadTables(const Field& f, AmplifierState& amp) {
   f.expectObject({"gain", "filter", "voltage", "current", "resistors"});
   for (int t = 1; t <= kTableCount; ++t) {
@@ -54,7 +60,7 @@ void ReadTables(const Field& f, AmplifierState& amp) {
       tf.fail("must hold 1.." + std::to_string(kTableSizes[static_cast<std::size_t>(t - 1)]) + " entries");
     std::vector<double> values;
     for (const Field& e : entries) {
-      values.push_back(e.number(resistors ? -1.0 : 1e-4, kMaxValue));
+      values.push_back(AsReported(e.number(resistors ? -1.0 : 1e-4, kMaxValue)));
       if (!resistors && values.size() > 1 && values.back() <= values[values.size() - 2])
         e.fail("table entries must ascend");
     }

@@ -94,6 +94,26 @@ INSTANTIATE_TEST_SUITE_P(Fields, BadFile, ::testing::Values(
     BadCase{R"({"slots": [], "faults": {"commandStatus": [{"opcode": 148}]}})",
             "rack.faults.commandStatus[0]: needs \"word\""}));
 
+TEST(RackFile, TableEntriesAreKeptAsTheEightCharacterFieldShowsThem) {
+  // The controller learns a table from its 8-character fields and sends those numbers back:
+  // an entry finer than its field would be refused when it is selected again.
+  std::string error;
+  const auto file = sim::ParseRackFile(R"({"slots": [{"slot": 1, "commandSet": 1,
+      "tables": {"gain": [1, 100.0005, 2000.0049]}}]})", &error);
+  ASSERT_TRUE(file) << error;
+  Bench bench(file->rack);
+  bench.setUp({"S 1"});
+  const std::string table = bench.send("Q51").reply;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string field = table.substr(i * 8, 8);
+    EXPECT_EQ(bench.send("G" + field).status, 0x40) << "G" << field;
+    EXPECT_EQ(bench.send("G?").reply, field);
+  }
+  EXPECT_FALSE(sim::ParseRackFile(R"({"slots": [{"slot": 1, "commandSet": 1,
+      "tables": {"filter": [1000.001, 1000.002]}}]})", &error)) << "both read 1000.00";
+  EXPECT_EQ(error, "rack.slots[0].tables.filter[1]: table entries must ascend");
+}
+
 TEST(RackFile, IntegerTextsAreHexadecimalWithTheirPrefixOrElseDecimal) {
   // An address written "0600" is six hundred, not an octal 384 that lands somewhere else.
   std::string error;
