@@ -29,8 +29,9 @@ QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static
 
 // A failed channel select has been shown by the command layer. The instrument then still
 // addresses the previous channel, so the channel's controls (and "Read data") are disabled
-// rather than left to act on the wrong one; selecting a channel again retries and, when the
-// select goes through, gives "Read data" back.
+// rather than left to act on the wrong one, and the periodic reading stops, as after a failed
+// reading; selecting a channel again retries and, when the select goes through, gives
+// "Read data" back.
 void frmPanel81::lstChannel_Click() {
   gSys.bBusy = true;
   gSys.iCurChannel = static_cast<std::int16_t>(SelectedLine(*lstChannel));
@@ -56,6 +57,7 @@ void frmPanel81::lstChannel_Click() {
   } catch (...) {
     if (CurrentErrorNumber() == kErrAlreadyShown) {
       EnableControls(false);
+      chkData->setChecked(false);
       bSelectFailed_ = true;
     } else {
       ReportRuntimeError("lstChannel_Click", "");

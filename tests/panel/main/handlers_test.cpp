@@ -253,13 +253,20 @@ TEST_F(HandlersTest, TimerTickOnADigitalCardSendsNothing) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// The instrument still addresses the previous channel after a refused select: "Read data"
+// stops, or its ticks would show that channel's readings under this one.
 TEST_F(HandlersTest, FailedChannelSelectLeavesTheWindowUsable) {
+  ClickBox(*window->chkData);
+  ASSERT_TRUE(window->tmrData->isActive());
+  ClearRecords();
   Refuse("S 3", 0x02);
   ClickLine(*window->lstChannel, 1);
   EXPECT_EQ(Shown(), (Texts{kInvalid}));
   EXPECT_FALSE(gSys.bBusy);
   EXPECT_FALSE(window->lstGain->isEnabled());
   EXPECT_FALSE(window->chkData->isEnabled());
+  EXPECT_FALSE(window->chkData->isChecked());
+  EXPECT_FALSE(window->tmrData->isActive());
   // Clicking the same channel again retries and gives the controls back.
   ClearRecords();
   ClickLine(*window->lstChannel, 1);
