@@ -44,6 +44,16 @@ Card ReadAmplifierOptions(const Field& f, int commandSet, int digitizer) {
   return MakeAmplifier(commandSet, digitizer, flags, tables);
 }
 
+// The model number a card reports when the file gives none: that of its command set.
+std::string DefaultModel(int commandSet) {
+  constexpr std::pair<int, const char*> kModels[] = {{0, "8120"}, {1, "8130"}, {2, "8110"},
+                                                     {3, "8140"}, {4, "8145"}, {5, "8112"}};
+  for (const auto& [cs, model] : kModels) {
+    if (cs == commandSet) return model;
+  }
+  return "";
+}
+
 // A table entry as the instrument holds it: exactly what its 8-character reply field shows,
 // so a controller that sends back a number it read selects that entry.
 double AsReported(double value) { return ParseNumber(NumberField(value, kTableFieldWidth)).value_or(value); }
@@ -195,6 +205,7 @@ SlotEntry ReadSlot(const Field& f) {
   }
   Card& c = e.card;
   c = amplifier ? ReadAmplifierOptions(f, cs, dig) : MakeOtherCard(cs, dig);
+  c.model = DefaultModel(cs);
   ReadIf(f, "serial", c.serial, [](const Field& x) { return x.text(8); });
   ReadIf(f, "model", c.model, [](const Field& x) { return x.text(8); });
   ReadIf(f, "firmware", c.firmware, [](const Field& x) { return x.text(8); });

@@ -114,6 +114,18 @@ TEST(RackFile, TableEntriesAreKeptAsTheEightCharacterFieldShowsThem) {
   EXPECT_EQ(error, "rack.slots[0].tables.filter[1]: table entries must ascend");
 }
 
+TEST(RackFile, ACardWithoutModelReportsTheModelOfItsCommandSet) {
+  std::string error;
+  const auto file = sim::ParseRackFile(R"({"slots": [{"slot": 1, "commandSet": 3}, {"slot": 2, "commandSet": 2},
+      {"slot": 3, "commandSet": 7}]})", &error);
+  ASSERT_TRUE(file) << error;
+  Bench bench(file->rack);
+  for (const auto& [slot, model] : {std::pair{1, "8140    "}, std::pair{2, "8110    "}, std::pair{3, "        "}}) {
+    bench.setUp({"S " + std::to_string(slot)});
+    EXPECT_EQ(bench.send("Q56").reply, model) << "slot " << slot;
+  }
+}
+
 TEST(RackFile, IntegerTextsAreHexadecimalWithTheirPrefixOrElseDecimal) {
   // An address written "0600" is six hundred, not an octal 384 that lands somewhere else.
   std::string error;
