@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "link/library_bindings.h"
 #include "main/splash.h"
 #include "panel_fixture.h"
 #include "sim/default_rack.h"
@@ -98,6 +99,42 @@ TEST_F(MappingTest, AmplifierAndDigitalCard) {
   EXPECT_EQ(SplashWindow(), nullptr);
   EXPECT_EQ(window->lstChannel->currentRow(), 0);
   EXPECT_EQ(gSys.iCurChannel, 0);
+}
+
+// Start-up puts board 0 and address 29 in the panel's link and hands the same pair to the
+// library, whatever either had before; the library's primitives then reach the rack too.
+TEST_F(MappingTest, BothRoadsAddressBoardZeroAddressTwentyNine) {
+  gSys.Link.Gpib.ud = 1;
+  gSys.Link.Gpib.iAddr = 5;
+  lib::kx81SetAddress(1, 5);
+  Start(RackOf({{3, sim::MakeAmplifier(1, 0, {}, kAllTables)}}));
+  EXPECT_EQ(gSys.Link.Gpib.ud, 0);
+  EXPECT_EQ(gSys.Link.Gpib.iAddr, 29);
+  EXPECT_TRUE(box.shown().empty());
+  EXPECT_EQ(EepromReads(), 8);
+}
+
+// The whole exchange with one amplifier, in order: its identity while the slots are listed,
+// then its option bytes, its settings and each table followed by its present value, and at
+// last the channel select and reading of the display.
+TEST_F(MappingTest, AmplifierIsMappedInOrder) {
+  Start(RackOf({{3, sim::MakeAmplifier(1, 0, {}, kAllTables)}}));
+  Texts sent;
+  for (const std::string& m : Messages()) {
+    const auto p = DecodePrimitive(m);
+    if (!p) {
+      sent.push_back(m);
+    } else if (p->opcode == kOpEeByte) {
+      sent.push_back("ee " + p->args);
+    } else if (p->opcode != kOpCmdStatus) {
+      sent.push_back("op" + std::to_string(p->opcode));
+    }
+  }
+  EXPECT_EQ(sent, (Texts{"Q2", "S 3", "Q57", "Q56", "op11", "op10", "S 3", "ee 00c4", "ee 0114",
+                         "ee 018c", "ee 01d8", "ee 0139", "ee 013a", "ee 01e5", "ee 01f1", "C2?",
+                         "C1D?", "Q5 1", "G?", "Q5 2", "F?", "Q5 3", "V?", "Q5 4", "I?", "S 3",
+                         "R1D1"}));
+  EXPECT_TRUE(box.shown().empty());
 }
 
 TEST_F(MappingTest, EepromOptionBytesBecomeFlagsAndLists) {
