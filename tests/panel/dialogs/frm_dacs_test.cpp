@@ -57,6 +57,25 @@ TEST_F(DacsTest, LoadingWritesBackEveryDacThatDoesNotReadZero) {
   EXPECT_EQ(dlg.windowTitle(), "DACs");
 }
 
+// An 8112 without the balance option has only the fine offset; the other three DACs are
+// still read and, when they do not read 0, written back like the row it has.
+TEST_F(DacsTest, RowsTheCardLacksAreWrittenBackToo) {
+  SelectChannel(5, 0);
+  ExpectPrimitive(WordReply(0));
+  ExpectPrimitive(WordReply(100));
+  ExpectPrimitive("");
+  ExpectPrimitive(WordReply(-5));
+  ExpectPrimitive("");
+  ExpectPrimitive(WordReply(4095));
+  ExpectPrimitive("");
+  const frmDacs dlg;
+  EXPECT_EQ(Messages(), Primitives({"<0000083003", "<000008300b", ">000008b00b0064", "<0000083004",
+                                    ">000008b004fffb", "<0000083005", ">000008b0050fff"}));
+  for (int row = 1; row < kDacRowCount; ++row) {
+    EXPECT_FALSE(Bar(dlg, row)->isEnabled()) << row;
+  }
+}
+
 struct RowsCase {
   std::int16_t commandSet;
   std::vector<int> caps;
