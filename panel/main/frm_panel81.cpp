@@ -53,6 +53,16 @@ void WidenIntoFreeRoom(QWidget& widget, int limit) {
   if (wanted > widget.width()) widget.resize(wanted, widget.height());
 }
 
+/// Moves a frame's controls down as one, as far as needed to clear the frame's title and
+/// line: the design places the first option just under a caption drawn on the line, where
+/// this toolkit draws the title above it.
+template <std::size_t N>
+void LowerIntoFrame(const QGroupBox& frame, const std::array<QRadioButton*, N>& options) {
+  const int shift = frame.contentsRect().top() - options.front()->y();
+  if (shift <= 0) return;
+  for (QRadioButton* o : options) o->move(o->x(), o->y() + shift);
+}
+
 template <typename W>
 W* Named(W* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -171,6 +181,7 @@ void frmPanel81::ApplyLayout(const MainLayout& l) {
   place(chkBalance, l.chkBalance);
   place(fraExcMode, l.fraExcMode);
   for (std::size_t i = 0; i < optExcMode.size(); ++i) place(optExcMode[i], l.optExcMode[i]);
+  LowerIntoFrame(*fraExcMode, optExcMode);
   place(chkZcal, l.chkZcal);
   place(chkRemoteSense, l.chkRemoteSense);
   // The two check boxes at the bottom have free room to their right, the options the rest of

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QTest>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -124,6 +125,12 @@ TEST_F(DisplayTest, ResizedWindowKeepsItsColumnsAndTheGainEntry) {
     }
     EXPECT_LE(window->lstInput->geometry().right(), client->width());
     EXPECT_GT(window->lstGain->height(), 0);
+    // The excitation options stay clear of the frame's line and title.
+    const QRect inside = window->fraExcMode->contentsRect();
+    for (const QRadioButton* o : window->optExcMode) {
+      EXPECT_GE(o->y(), inside.top()) << o->objectName().toStdString();
+      EXPECT_LE(o->geometry().bottom(), inside.bottom()) << o->objectName().toStdString();
+    }
   }
 }
 
