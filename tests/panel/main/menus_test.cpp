@@ -148,6 +148,7 @@ TEST_F(MenusTest, GpibClearShowsNothingEvenWithoutAnInstrument) {
 TEST_F(MenusTest, DialogPlacements) {
   StartDefault();
   window->move(40, 30);
+  window->resize(640, 560);  // room for the Read Data window's own minimum size
   const QRect main = window->geometry();
 
   const QRect gpib = DialogGeometry(window->mnuGpibConfigure);
@@ -155,6 +156,8 @@ TEST_F(MenusTest, DialogPlacements) {
   const QRect dacs = DialogGeometry(window->mnuAmpDacs);
   EXPECT_EQ(dacs.topLeft(), main.topLeft());
   EXPECT_EQ(dacs.width(), main.width());
+  const QRect readData = DialogGeometry(window->mnuAmpDigitize);  // the main window's place
+  EXPECT_EQ(readData, main);
   const QRect version = DialogGeometry(window->mnuSystemVersion);
   // Centred to within the few pixels a dialog's own layout may add when it is shown.
   constexpr int kSlack = 4;
