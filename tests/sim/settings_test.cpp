@@ -105,3 +105,91 @@ TEST(BinaryAndAsciiRoads, AgreeOnTheEepromAndTheDacs) {
 }
 
 }  // namespace
+
+namespace {
+
+// The panel's short number text: a blank or "-", at most seven significant digits, no
+// trailing zeros, no zero before the point ("0.5" is " .5", 10 is " 10").
+std::string ShortText(float value) {
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%.7g", std::fabs(static_cast<double>(value)));
+  std::string text = digits;
+  if (text.starts_with("0.")) text.erase(0, 1);
+  return (value < 0 ? "-" : " ") + text;
+}
+
+// The library's gain text: the whole part, a point and four truncated decimals of a single.
+std::string LibraryDecimals(float value) {
+  const double magnitude = std::fabs(static_cast<double>(value));
+  const int whole = static_cast<int>(std::floor(magnitude));
+  const int decimals = static_cast<int>(std::floor((magnitude - whole) * 10000.0));
+  char text[32];
+  std::snprintf(text, sizeof text, "%d.%04d", whole, decimals);
+  return text;
+}
+
+struct TableRoad {
+  sim::Table table;
+  const char* command;
+  const char* query;
+};
+
+constexpr TableRoad kRoads[] = {{sim::Table::Gain, "G", "G?"},
+                                {sim::Table::Filter, "F", "F?"},
+                                {sim::Table::Voltage, "V", "V?"},
+                                {sim::Table::Current, "I", "I?"}};
+
+// The number texts a value goes out in: the panel's (short text; a whole number for the
+// filter) and the library's (four truncated decimals for the gain; "%d" or "%ld" of a whole
+// filter or excitation, which is all its integer arguments can carry).
+std::vector<std::string> Forms(sim::Table table, float value) {
+  const bool whole = value == std::floor(value);
+  if (table == sim::Table::Filter) return {std::to_string(std::lround(value))};
+  std::vector<std::string> forms = {ShortText(value)};
+  if (table == sim::Table::Gain) forms.push_back(LibraryDecimals(value));
+  if (table != sim::Table::Gain && whole) forms.push_back(std::to_string(std::lround(value)));
+  return forms;
+}
+
+// Every valid entry of every table, as the controller learns it from the table query, is
+// accepted again in each form the panel and the library send, and reads back as that field.
+void ExpectEveryEntrySelectable(Bench& bench, int slot) {
+  for (const TableRoad& road : kRoads) {
+    bench.setUp({"S " + std::to_string(slot)});
+    if (!sim::TableInstalled(bench.card(slot), road.table)) continue;
+    const std::string table = bench.send("Q5" + std::to_string(static_cast<int>(road.table))).reply;
+    float previous = -1;
+    for (std::size_t i = 0; i + 8 <= table.size(); i += 8) {
+      const std::string field = table.substr(i, 8);
+      const float value = std::stof(field);
+      if (value <= previous) break;  // the filler after the valid entries
+      previous = value;
+      for (const std::string& form : Forms(road.table, value)) {
+        const std::string command = road.command + form;
+        EXPECT_EQ(bench.send(command).status, 0x40) << "slot " << slot << ": " << command;
+        EXPECT_EQ(bench.send(road.query).reply, field) << "slot " << slot << ": " << command;
+      }
+    }
+  }
+}
+
+TEST(EveryTableEntry, OfTheDefaultRackIsSelectedByThePanelsAndTheLibrarysTexts) {
+  Bench bench;
+  for (int slot : {1, 3, 4, 6, 17}) ExpectEveryEntrySelectable(bench, slot);
+}
+
+TEST(EveryTableEntry, AlsoWhereTheTextsRoundOrTruncate) {
+  // Entries as the 8-character fields hold them, where the texts lose digits: 100.1 goes out
+  // from the library as "100.0999", 12345.7 from the panel as a single's seven digits.
+  sim::RackConfig config;
+  config.slots[2] = sim::MakeAmplifier(1, 2, {}, {true, true, true, true});
+  sim::AmplifierState& amp = *config.slots[2]->amp;
+  amp.table(sim::Table::Gain).values = {0.3333, 1.7, 100.1, 2047.5, 12345.7, 9999999};
+  amp.table(sim::Table::Filter).values = {1, 3, 333, 99999, 9999999};
+  amp.table(sim::Table::Voltage).values = {0.0001, 0.3333, 7.125, 12.5};
+  amp.table(sim::Table::Current).values = {0.015, 0.1, 3, 1000};
+  Bench bench(config);
+  ExpectEveryEntrySelectable(bench, 2);
+}
+
+}  // namespace
