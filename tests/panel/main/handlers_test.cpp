@@ -209,13 +209,33 @@ TEST_F(HandlersTest, CheckBoxesSendTheirSwitch) {
   ClickBox(*window->chkZcal);
   EXPECT_EQ(Ascii(), (Texts{"C1B0", "C1S0", "C1Z1", "R1D1"}));
   EXPECT_EQ(Amp().iOpMode & (kOpBalance | kOpRemoteSense | kOpZcal), kOpZcal);
+}
 
-  ClearRecords();
-  Refuse("C1B1", 0x02);  // refused: the balance bit stays clear, the box keeps its state
-  ClickBox(*window->chkBalance);
-  EXPECT_EQ(Shown(), (Texts{kInvalid}));
-  EXPECT_EQ(Amp().iOpMode & kOpBalance, 0);
-  EXPECT_TRUE(window->chkBalance->isChecked());
+// A refused switch: the box keeps the operator's state; the panel's bit keeps what the
+// handler stored before sending, which for balance is nothing (its bit follows the command)
+// and for remote sense and Zcal is the new state.
+TEST_F(HandlersTest, RefusedCheckBoxKeepsTheBitStoredBeforeTheCommand) {
+  struct Case {
+    QCheckBox* box;
+    const char* command;
+    std::int16_t bit;
+    bool bitAfter;
+  };
+  const std::vector<Case> cases{
+      {window->chkBalance, "C1B0", kOpBalance, true},
+      {window->chkRemoteSense, "C1S0", kOpRemoteSense, false},
+      {window->chkZcal, "C1Z1", kOpZcal, true},
+  };
+  for (const Case& c : cases) {
+    const bool before = c.box->isChecked();
+    ClearRecords();
+    Refuse(c.command, 0x02);
+    ClickBox(*c.box);
+    EXPECT_EQ(Shown(), (Texts{kInvalid})) << c.command;
+    EXPECT_EQ(Ascii(), (Texts{c.command})) << c.command;  // no reading after the failure
+    EXPECT_NE(c.box->isChecked(), before) << c.command;
+    EXPECT_EQ((Amp().iOpMode & c.bit) != 0, c.bitAfter) << c.command;
+  }
 }
 
 TEST_F(HandlersTest, DataTimerReadsEachTickAndStopsOnFailure) {
@@ -231,6 +251,19 @@ TEST_F(HandlersTest, DataTimerReadsEachTickAndStopsOnFailure) {
   EXPECT_EQ(Shown(), (Texts{"PANEL81|Instrument returned error\nStatus Byte: 8h ADC"}));
   EXPECT_FALSE(window->chkData->isChecked());
   EXPECT_FALSE(window->tmrData->isActive());
+}
+
+// A tick while a reading's failure box is open reads nothing: the box would otherwise start
+// another reading under it every second.
+TEST_F(HandlersTest, TimerTickWaitsForAnOpenFailureBox) {
+  ClickBox(*window->chkData);
+  ClearRecords();
+  Refuse("R1D1", 0x08);
+  box.setOnShow([this](const RecordingMessageBox::Shown&) { window->tmrData_Timer(); });
+  window->tmrData_Timer();
+  box.setOnShow({});
+  EXPECT_EQ(Ascii(), (Texts{"R1D1"}));
+  EXPECT_EQ(box.count(), 1U);
 }
 
 // With no channel selected "Read data" is disabled but may still be checked: its ticks then
