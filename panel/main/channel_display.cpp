@@ -99,7 +99,7 @@ void frmPanel81::ShowAmpControls(AmpInfo& amp) {
   }
   optExcMode[static_cast<std::size_t>(amp.iExcMode)]->setChecked(true);
   if (amp.iExcMode == kExcOff) {
-    lstExc->clear();
+    ClearList(*lstExc);
     lstExc->setEnabled(false);
   } else {
     DisplayAmpParam(amp.iExcMode == kExcVoltage ? amp.ExcV : amp.ExcI, *lstExc);
@@ -125,7 +125,7 @@ void frmPanel81::DisplayAmpParam(ParamTable& tbl, QListWidget& lst) {
       rebuild = LineText(lst, i) != Text(ValueText(tbl.aValues.at(static_cast<std::size_t>(i))));
     }
     if (rebuild) {
-      lst.clear();
+      ClearList(lst);
       for (i = 0; i <= tbl.iLast; ++i) {
         lst.addItem(Text(ValueText(tbl.aValues.at(static_cast<std::size_t>(i)))));
       }
@@ -153,7 +153,7 @@ void frmPanel81::DisplayInputMode(AmpInfo& amp, QListWidget& lst) {
     }
     if (k != last) rebuild = true;
     if (rebuild) {
-      lst.clear();
+      ClearList(lst);
       for (std::int16_t mode : amp.aModeList) {
         if (mode != kNoMode) lst.addItem(Text(InputModeText(mode)));
       }

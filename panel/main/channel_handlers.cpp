@@ -220,7 +220,7 @@ void frmPanel81::optExcMode_Click(int Index) {
       DisplayAmpParam(Index == kExcVoltage ? amp.ExcV : amp.ExcI, *lstExc);
       lstExc->setEnabled(true);
     } else {
-      lstExc->clear();
+      ClearList(*lstExc);
       lstExc->setEnabled(false);
     }
     SetBit(amp.iOpMode, kOpExcOn, on);

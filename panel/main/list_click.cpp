@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QListWidget>
+#include <QSignalBlocker>
 
 namespace panel {
 
@@ -39,6 +40,11 @@ void SelectLine(QListWidget& list, int line) {
     list.setCurrentRow(-1);
     list.clearSelection();
   }
+}
+
+void ClearList(QListWidget& list) {
+  const QSignalBlocker quiet(list);
+  list.clear();
 }
 
 QString LineText(const QListWidget& list, int line) {

@@ -1,6 +1,7 @@
 // The Click event of a list box as the window's handlers expect it: raised whenever the
 // selected line changes (by the operator, the keyboard or the program) and also when the
-// operator clicks the line that is already selected. Clearing the list raises nothing.
+// operator clicks the line that is already selected. Emptying the list with ClearList raises
+// nothing (QListWidget::clear() drops the selection first, which would).
 #pragma once
 
 #include <QObject>
@@ -33,6 +34,8 @@ class ListClick : public QObject {
 int SelectedLine(const QListWidget& list);
 /// Selects line (none for -1 or a line the list does not have).
 void SelectLine(QListWidget& list, int line);
+/// Removes every line without raising Click.
+void ClearList(QListWidget& list);
 /// The text of a line, "" when the list has no such line.
 QString LineText(const QListWidget& list, int line);
 

@@ -55,7 +55,7 @@ void frmPanel81::MapSystem() {
     GoOnline();
     bool enable = false;
     if (gSys.bOnline) {
-      lstChannel->clear();
+      ClearList(*lstChannel);
       SplashMessage("Mapping System");
       kx81GetSystem(gSys.Link, aPresent);
       const auto channels = std::ranges::count_if(aPresent, [](std::int16_t p) { return p != 0; });
@@ -86,9 +86,12 @@ void frmPanel81::MapSystem() {
 }
 
 // Lists the present slots and reads each one's identity and card kind; amplifiers get the
-// next entry of the amplifier table.
+// next entry of the amplifier table. The old selection's index means nothing in the new
+// table, so no channel is selected until the mapping selects one (a mapping that fails on
+// the way leaves none).
 void frmPanel81::MapSlots(const std::array<std::int16_t, kSlotCount>& aPresent, int channels) {
   aChannel.assign(static_cast<std::size_t>(channels), ChannelInfo{});
+  gSys.iCurChannel = -1;
   std::size_t k = 0;
   std::int16_t n = 0;
   for (std::int16_t slot = 0; slot < kSlotCount; ++slot) {

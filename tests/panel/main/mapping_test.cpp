@@ -209,6 +209,44 @@ TEST_F(MappingTest, FailingEepromReadIsShownTwiceAndMappingGoesOn) {
   EXPECT_FALSE(window->clbAzro->isEnabled());
 }
 
+// A remap that finds no channel empties the channel list and stops: the tables, the channel
+// shown and its enabled controls stay as they were. Emptying the list selects nothing.
+TEST_F(MappingTest, RemapWithoutChannelsKeepsTheChannelShown) {
+  StartDefault();
+  ClickLine(*window->lstChannel, 2);
+  ASSERT_EQ(gSys.iCurChannel, 2);
+  for (auto& slot : rack().state().slots) slot.reset();
+  ClearRecords();
+  window->mnuRemapSystem->trigger();
+  EXPECT_EQ(Messages(), (Texts{"Q2"}));
+  EXPECT_TRUE(box.shown().empty());
+  EXPECT_EQ(window->lstChannel->count(), 0);
+  EXPECT_EQ(aChannel.size(), 7U);
+  EXPECT_EQ(gSys.iCurChannel, 2);
+  EXPECT_FALSE(gSys.bBusy);
+  EXPECT_TRUE(window->lstGain->isEnabled());
+  EXPECT_TRUE(window->chkData->isEnabled());
+}
+
+// A remap that fails while it lists the channels has already replaced the channel table:
+// the old selection no longer names a channel in it, so nothing acts on it (the timer reads
+// nothing), while the controls keep their enabled state.
+TEST_F(MappingTest, RemapFailingWhileListingForgetsTheOldSelection) {
+  StartDefault();
+  ClickLine(*window->lstChannel, 2);
+  window->chkData->setChecked(true);
+  rack().faults().addStatusBits({"Q56", 0x02, 1});
+  ClearRecords();
+  window->mnuRemapSystem->trigger();
+  EXPECT_EQ(box.count(), 1U);
+  EXPECT_EQ(Messages().back(), "Q56");
+  EXPECT_EQ(gSys.iCurChannel, -1);
+  EXPECT_TRUE(window->lstGain->isEnabled());
+  ClearRecords();
+  window->tmrData_Timer();
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(MappingTest, RemapWithTheInstrumentOffKeepsTheTables) {
   StartDefault();
   ASSERT_EQ(aChannel.size(), 7U);
