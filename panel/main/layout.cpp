@@ -11,8 +11,9 @@ namespace {
 
 constexpr int kLineY = 1800;
 constexpr int kLabelLeft = 2160;
-// About three lines of a list, and a column that holds "Transducer" or the "Voltage" option.
-constexpr int kMinListHeight = 600;
+// Three lines of a list even under its horizontal scroll bar, and a column that holds
+// "Transducer" or the "Voltage" option.
+constexpr int kMinListHeight = 960;
 constexpr int kMinColumnWidth = 1200;
 
 int N(int value) { return NonNegative(value); }

@@ -115,7 +115,7 @@ TEST(LayoutRule, TooNarrowForTheMarginsGivesEmptyColumns) {
 TEST(LayoutRule, AtTheMinimumSizeNoControlCoversAnother) {
   const TwipSize min = MinimumInnerSize(150);
   const MainLayout l = ComputeLayout(min.width, min.height, 150, 15, 15);
-  EXPECT_GE(l.lstGain.height, 600);
+  EXPECT_GE(l.lstGain.height, 960);  // three lines under a horizontal scroll bar
   EXPECT_GE(l.lstGain.width, 1200);
   EXPECT_GT(l.lblList[0].top, l.lineY);
   EXPECT_LE(l.lstGain.bottom() + 150, l.fraExcMode.top);
