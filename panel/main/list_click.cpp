@@ -1,20 +1,43 @@
 #include "main/list_click.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 
 namespace panel {
 
-ListClick::ListClick(QListWidget& list) : QObject(&list) {
+ListClick::ListClick(QListWidget& list) : QObject(&list), list_(list) {
   list.viewport()->installEventFilter(this);
+  list.installEventFilter(this);
   connect(&list, &QListWidget::itemSelectionChanged, this, &ListClick::onSelectionChanged);
   connect(&list, &QListWidget::clicked, this, &ListClick::onClicked);
 }
 
-bool ListClick::eventFilter(QObject* /*watched*/, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress) changedSincePress_ = false;
-  return false;
+// A list box keeps the line a click chose: the view would drop it on a press beside the
+// lines, a Ctrl+press on the chosen line or Ctrl+Space, and the handlers would then index
+// their tables with no line. Those events go no further.
+bool ListClick::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      if (watched != list_.viewport()) return false;
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      const QListWidgetItem* item = list_.itemAt(mouse->position().toPoint());
+      if (item == nullptr) return true;
+      if (mouse->modifiers().testFlag(Qt::ControlModifier) && item->isSelected()) return true;
+      if (event->type() == QEvent::MouseButtonPress) changedSincePress_ = false;
+      return false;
+    }
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      return watched == &list_ && key->modifiers().testFlag(Qt::ControlModifier) &&
+             (key->key() == Qt::Key_Space || key->key() == Qt::Key_Select);
+    }
+    default:
+      return false;
+  }
 }
 
 void ListClick::onSelectionChanged() {

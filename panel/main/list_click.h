@@ -27,6 +27,7 @@ class ListClick : public QObject {
   void onSelectionChanged();
   void onClicked();
 
+  QListWidget& list_;
   bool changedSincePress_ = false;
 };
 

@@ -148,6 +148,28 @@ TEST_F(DisplayTest, TabVisitsTheControlsInPanelOrder) {
                             "lstChannel"}));
 }
 
+// A list always keeps the line a click chose: a click beside the lines, a Ctrl+click or
+// Ctrl+Space on the chosen line take nothing away (the filter list would otherwise index its
+// table with no line, the channel list drop the channel shown).
+TEST_F(DisplayTest, TheOperatorCannotTakeTheChosenLineAway) {
+  for (QListWidget* list : {window->lstChannel, window->lstFilter, window->lstInput}) {
+    const std::string name = list->objectName().toStdString();
+    const int chosen = list->currentRow();
+    ASSERT_GE(chosen, 0) << name;
+    QWidget* viewport = list->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(4, viewport->height() - 4));
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(4, viewport->height() - 4));
+    const QPoint onChosen = list->visualItemRect(list->item(chosen)).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, onChosen);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_EQ(list->selectedItems().size(), 1) << name;
+    EXPECT_EQ(list->row(list->selectedItems().front()), chosen) << name;
+    EXPECT_TRUE(box.shown().empty()) << name;
+    EXPECT_EQ(gSys.iCurChannel, 0) << name;
+  }
+}
+
 TEST_F(DisplayTest, SelectingAChannelAgainDoesNotRebuildItsLists) {
   QListWidgetItem* first = window->lstGain->item(0);
   ClickLine(*window->lstChannel, kLineSlot1);  // the selected line, clicked again
