@@ -131,6 +131,10 @@ TEST(DisplayText, Captions) {
       {ReadingCaption(-2048, 1), "-10.0000 V  (-2048)"},
       {ReadingCaption(-32767, 2), "-10.0000 V  (-32767)"},
       {ReadingCaption(0, 4), "0.0000 V  ( 0)"},
+      {ReadingCaption(32767, 4), "10.0000 V  ( 32767)"},
+      // 32 counts are exactly 0.15625 V: the pattern rounds the half away from zero.
+      {ReadingCaption(32, 0), "0.1563 V  ( 32)"},
+      {ReadingCaption(-32, 1), "-0.1563 V  (-32)"},
       {ReadingCaption(100, 3), "ReadData"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
