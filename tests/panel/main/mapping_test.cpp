@@ -50,6 +50,8 @@ TEST_F(MappingTest, NoListenerSendsNothingAndDisablesTheControls) {
   config.poweredOn = false;
   Start(config);
   EXPECT_TRUE(Messages().empty());
+  ASSERT_FALSE(device().searchCaptions().empty());
+  EXPECT_EQ(device().searchCaptions().front(), "Locating System");
   EXPECT_TRUE(box.shown().empty());
   EXPECT_EQ(SplashWindow(), nullptr);
   EXPECT_FALSE(gSys.bOnline);

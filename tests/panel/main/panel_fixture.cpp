@@ -16,12 +16,21 @@ constexpr std::chrono::milliseconds kDriverTimeout{300};
 
 int HexValue(const std::string& text) { return static_cast<int>(std::stoul(text, nullptr, 16)); }
 
+std::string SplashCaption() {
+  const frmSplash* splash = SplashWindow();
+  return splash == nullptr ? std::string() : splash->pnlDisplay->caption().toStdString();
+}
+
 }  // namespace
+
+bool RecordingRack::isListening() const {
+  search_.push_back(SplashCaption());
+  return rack_.isListening();
+}
 
 void RecordingRack::onMessage(std::string_view message, gpibdrv::Clock::time_point now) {
   messages_.emplace_back(message);
-  const frmSplash* splash = SplashWindow();
-  splash_.push_back(splash == nullptr ? std::string() : splash->pnlDisplay->caption().toStdString());
+  splash_.push_back(SplashCaption());
   rack_.onMessage(message, now);
 }
 

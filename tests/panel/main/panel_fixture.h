@@ -24,7 +24,7 @@ class RecordingRack : public gpibdrv::BusDevice {
   explicit RecordingRack(sim::RackConfig config) : rack_(std::move(config)) {}
 
   int primaryAddress() const override { return rack_.primaryAddress(); }
-  bool isListening() const override { return rack_.isListening(); }
+  bool isListening() const override;
   void onMessage(std::string_view message, gpibdrv::Clock::time_point now) override;
   std::size_t onTalk(std::span<std::uint8_t> out, bool& eoi, gpibdrv::Clock::time_point now) override;
   std::uint8_t onSerialPoll(gpibdrv::Clock::time_point now) override;
@@ -35,6 +35,9 @@ class RecordingRack : public gpibdrv::BusDevice {
   const std::vector<std::string>& messages() const { return messages_; }
   /// The splash window's caption when each message arrived ("" without splash window).
   const std::vector<std::string>& splashCaptions() const { return splash_; }
+  /// The splash window's caption each time the bus asked whether the rack listens (a
+  /// listener search).
+  const std::vector<std::string>& searchCaptions() const { return search_; }
   void clear() {
     messages_.clear();
     splash_.clear();
@@ -45,6 +48,7 @@ class RecordingRack : public gpibdrv::BusDevice {
   sim::Rack rack_;
   std::vector<std::string> messages_;
   std::vector<std::string> splash_;
+  mutable std::vector<std::string> search_;
   int deviceClears_ = 0;
 };
 
