@@ -11,8 +11,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include "main/spin_button.h"
+#include "main/splash.h"
 #include "panel_fixture.h"
 #include "sim/default_rack.h"
 
@@ -109,6 +111,20 @@ TEST_F(DisplayTest, ClearingTheSelectionDisablesEveryChannelControl) {
   EXPECT_FALSE(window->chkData->isEnabled());
   EXPECT_FALSE(window->lstGain->isEnabled());
   EXPECT_TRUE(Messages().empty());
+}
+
+// The window opens over the middle half of the screen from its top, four fifths high; the
+// splash window covers the middle quarter.
+TEST_F(DisplayTest, StartUpPlacesTheWindowAndTheSplash) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(screen.width() / 4, 0));
+  EXPECT_EQ(window->size(), QSize(screen.width() / 2, screen.height() * 4 / 5));
+  SplashShow();
+  ASSERT_NE(SplashWindow(), nullptr);
+  EXPECT_EQ(SplashWindow()->geometry(), QRect(screen.width() / 4, screen.height() / 4,
+                                              screen.width() / 2, screen.height() / 2));
+  EXPECT_EQ(SplashWindow()->pnlDisplay->geometry(), SplashWindow()->rect());
+  SplashRemove();
 }
 
 TEST_F(DisplayTest, ResizedWindowKeepsItsColumnsAndTheGainEntry) {
