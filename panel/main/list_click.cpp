@@ -17,7 +17,8 @@ ListClick::ListClick(QListWidget& list) : QObject(&list), list_(list) {
 
 // A list box keeps the line a click chose: the view would drop it on a press beside the
 // lines, a Ctrl+press on the chosen line or Ctrl+Space, and the handlers would then index
-// their tables with no line. Those events go no further.
+// their tables with no line. Those events go no further; a press beside the lines still
+// gives the list the focus, as a click into a list box does.
 bool ListClick::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -25,7 +26,10 @@ bool ListClick::eventFilter(QObject* watched, QEvent* event) {
       if (watched != list_.viewport()) return false;
       const auto* mouse = static_cast<QMouseEvent*>(event);
       const QListWidgetItem* item = list_.itemAt(mouse->position().toPoint());
-      if (item == nullptr) return true;
+      if (item == nullptr) {
+        list_.setFocus(Qt::MouseFocusReason);
+        return true;
+      }
       if (mouse->modifiers().testFlag(Qt::ControlModifier) && item->isSelected()) return true;
       if (event->type() == QEvent::MouseButtonPress) changedSincePress_ = false;
       return false;

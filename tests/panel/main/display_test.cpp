@@ -173,7 +173,9 @@ TEST_F(DisplayTest, TheOperatorCannotTakeTheChosenLineAway) {
     const int chosen = list->currentRow();
     ASSERT_GE(chosen, 0) << name;
     QWidget* viewport = list->viewport();
+    window->txtGain->setFocus();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(4, viewport->height() - 4));
+    EXPECT_TRUE(list->hasFocus()) << name;
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(4, viewport->height() - 4));
     const QPoint onChosen = list->visualItemRect(list->item(chosen)).center();
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, onChosen);
