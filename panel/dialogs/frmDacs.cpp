@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -41,6 +42,20 @@ constexpr int kPageStep = 10;
 constexpr int kRightGapPx = 10;
 // A DAC reading the bar cannot show: the toolkit's "Invalid property value".
 constexpr int kErrInvalidPropertyValue = 380;
+
+// Marks an instrument call of the dialog, with any message it shows, as in progress for
+// the guard's lifetime; a call made inside another one leaves the outer mark in place.
+class CallInProgress {
+ public:
+  explicit CallInProgress(bool& flag) : flag_(flag), outer_(flag) { flag_ = true; }
+  ~CallInProgress() { flag_ = outer_; }
+  CallInProgress(const CallInProgress&) = delete;
+  CallInProgress& operator=(const CallInProgress&) = delete;
+
+ private:
+  bool& flag_;
+  bool outer_;
+};
 
 }  // namespace
 
@@ -157,12 +172,34 @@ void frmDacs::WriteRow(int row) {
   lblCursor->hide();
 }
 
+// A failure's message is modal: while it is up the dialog sees no mouse events, so a bar
+// whose arrow or trough is held never hears the button go up and goes on stepping, and
+// writing, by itself. Every bar ends its press here as if the button had come up over it;
+// a bar that is not held is left as it is, and a disabled one cannot be held.
+void frmDacs::LetGoOfBars() {
+  for (QScrollBar* bar : hsb) {
+    if (!bar->isEnabled()) {
+      continue;
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(0, 0), bar->mapToGlobal(QPointF(0, 0)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &release);
+  }
+}
+
 // After a failed write the bar stays where the operator left it and the row's value keeps
-// showing the last value the DAC accepted.
+// showing the last value the DAC accepted. A step that a held bar takes while a message of
+// the dialog is up is not written.
 void frmDacs::hsb_Change(int row) {
+  if (bInCall) {
+    LetGoOfBars();
+    return;
+  }
+  const CallInProgress call(bInCall);
   try {
     WriteRow(row);
   } catch (...) {
+    LetGoOfBars();
     lblCursor->hide();
     ReportUnlessShown("hsb_Change");
   }
@@ -188,6 +225,7 @@ void frmDacs::chkPoll_Click(bool checked) {
 // ticks must not pile up behind it. A failure ends the polling.
 void frmDacs::tmr_Timer() {
   tmr->stop();
+  const CallInProgress call(bInCall);
   try {
     std::int16_t sample = 0;
     kx81ReadData(gSys.Link, sample);
@@ -196,6 +234,7 @@ void frmDacs::tmr_Timer() {
       tmr->start(kPollIntervalMs);
     }
   } catch (...) {
+    LetGoOfBars();
     ReportUnlessShown("tmr_Timer");
     chkPoll->setChecked(false);
   }

@@ -37,12 +37,14 @@ class frmDacs : public QDialog {
   void Form_Load();
   void SetRowEnabled(int row, bool enabled);
   void WriteRow(int row);
+  void LetGoOfBars();
   void hsb_Change(int row);
   void hsb_Scroll(int row, int position);
   void chkPoll_Click(bool checked);
   void tmr_Timer();
   void cmdClose_Click();
 
+  bool bInCall = false;  // a write or poll read, with any message it shows, is in progress
   std::int16_t iDacChannel = 0;
   std::int16_t iDigType = -1;  // none until the channel is known
   std::array<std::int16_t, kDacRowCount> aDacSelector{};

@@ -284,6 +284,53 @@ TEST_F(DacsTest, AfterARejectedWriteTheRowKeepsItsLastWrittenValueAndStaysUsable
   EXPECT_EQ(Messages().back(), "<00000800");
 }
 
+// The operator holds an arrow of a bar while a write or a poll reading fails. While the
+// message is up the dialog gets no mouse events, so the bar never hears the button go up:
+// it must write nothing more, neither for a step that comes while the message is read nor
+// for the steps the bar would take after the message was closed, past its repeat delay.
+TEST_F(DacsTest, AMessageWhileAnArrowIsHeldStopsTheBarsRepeat) {
+  SelectChannel(2, 0);
+  for (const bool pollFails : {false, true}) {
+    for (const bool stepWhileShown : {true, false}) {
+      const std::string which = std::string(pollFails ? "poll" : "write") + (stepWhileShown ? ", step" : "");
+      box.clear();
+      ExpectZeroDacs();
+      frmDacs dlg;
+      dlg.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+      std::size_t expected = Messages().size() + 1;
+      QScrollBar* fine = Bar(dlg, 0);
+      bool stepped = !stepWhileShown;
+      box.setOnShow([fine, &stepped](const RecordingMessageBox::Shown&) {
+        if (!stepped) {
+          stepped = true;
+          fine->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        }
+      });
+      if (pollFails) {
+        ExpectPrimitive("");
+        ExpectRejected(std::string("\x00\x01", 2));
+        expected += 2;
+      } else {
+        ExpectRejected();
+      }
+      const QPoint rightArrow(fine->width() - 3, fine->height() / 2);
+      Mouse(fine, QEvent::MouseButtonPress, rightArrow, Qt::LeftButton);
+      if (pollFails) {
+        Click(dlg, "chkPoll");
+        QTRY_VERIFY_WITH_TIMEOUT(!Child<QCheckBox>(dlg, "chkPoll")->isChecked(), 400);
+      }
+      box.setOnShow({});
+      if (!stepWhileShown) {
+        QTest::qWait(600);
+      }
+      EXPECT_EQ(Shown(), (std::vector<std::string>{pollFails ? kCommandRejected : kLibraryRejected})) << which;
+      EXPECT_EQ(Messages().size(), expected) << which;
+      EXPECT_EQ(Value(dlg, 0), pollFails ? " 1" : "0") << which;
+    }
+  }
+}
+
 TEST_F(DacsTest, AFailedPollReadingEndsThePolling) {
   SelectChannel(2, 0);
   ExpectZeroDacs();
