@@ -213,5 +213,22 @@ TEST_F(PanelTest, InputModeOutsideTheOfferedListSelectsNoLine) {
   EXPECT_TRUE(box.shown().empty());
 }
 
+// Two amplifiers whose gain tables have the same length and differ in their last entry:
+// the list is rebuilt for the second one, not kept because its line count fits.
+TEST_F(PanelTest, GainListOfTheSameLengthIsRebuiltWhenAValueDiffers) {
+  constexpr std::array<bool, 4> kAllTables{true, true, true, true};
+  sim::Card first = sim::MakeAmplifier(1, 0, {}, kAllTables);
+  first.amp->table(sim::Table::Gain).values = {1, 2, 5, 10};
+  sim::Card second = sim::MakeAmplifier(1, 0, {}, kAllTables);
+  second.amp->table(sim::Table::Gain).values = {1, 2, 5, 20};
+  second.amp->gain = 20;
+  Start(RackOf({{1, first}, {2, second}}));
+  ASSERT_EQ(Lines(*window->lstGain), (Texts{" 1", " 2", " 5", " 10"}));
+  ClickLine(*window->lstChannel, 1);
+  EXPECT_EQ(Lines(*window->lstGain), (Texts{" 1", " 2", " 5", " 20"}));
+  EXPECT_EQ(window->lstGain->currentRow(), 3);
+  EXPECT_TRUE(box.shown().empty());
+}
+
 }  // namespace
 }  // namespace panel::test
