@@ -202,3 +202,59 @@ TEST(ModeWords, AreStoredAsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// The option bytes as the front panel decodes them from the EEPROM: table flags from four
+// bytes, option k from bit k of 0x13A (0..7) and of 0x139 (8..15), Xmon V and Xmon external
+// V from bits 0 and 1 of 0x1E5, Xmon I from bit 0 of 0x1F1.
+struct Install {
+  std::array<bool, 4> tables{};
+  std::array<bool, 19> caps{};
+};
+
+Install ReadInstall(Bench& bench, int slot) {
+  const auto byte = [&](int address) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04x", address);
+    return Byte(bench.send(Header(true, slot, 0x20) + digits).reply, 4);
+  };
+  Install in;
+  const int tableBytes[] = {0xC4, 0x114, 0x18C, 0x1D8};
+  for (std::size_t t = 0; t < 4; ++t) in.tables[t] = byte(tableBytes[t]) != 0;
+  const std::uint8_t low = byte(0x13A), high = byte(0x139), xmon = byte(0x1E5), xmonI = byte(0x1F1);
+  for (int k = 0; k < 8; ++k) {
+    in.caps[static_cast<std::size_t>(k)] = (low >> k) & 1;
+    in.caps[static_cast<std::size_t>(8 + k)] = (high >> k) & 1;
+  }
+  in.caps[16] = xmon & 1;
+  in.caps[17] = (xmon >> 1) & 1;
+  in.caps[18] = xmonI & 1;
+  return in;
+}
+
+TEST(OptionBytes, DecodedAsThePanelReadsThemTheyGateWhatTheCardAccepts) {
+  Bench bench;
+  bench.rack.setDurations(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+  // Input mode by code, and the option flag the panel offers it for.
+  const std::pair<const char*, int> inputs[] = {{"VC", 5},  {"R1", 8},  {"R2", 9},  {"S1", 10},
+                                                {"S2", 11}, {"MV", 16}, {"MI", 18}, {"MX", 17}};
+  const std::pair<const char*, int> switches[] = {{"C1B1", 0}, {"C1Z1", 3}, {"C1S1", 4}};
+  for (int slot : {1, 3, 4, 17}) {
+    const Install in = ReadInstall(bench, slot);
+    bench.setUp({"S " + std::to_string(slot)});
+    for (const auto& [code, flag] : inputs) {
+      const bool fitted = in.caps[static_cast<std::size_t>(flag)];
+      EXPECT_EQ(bench.send(std::string("C2") + code).status & 0x04, fitted ? 0 : 0x04) << "slot " << slot << " C2" << code;
+    }
+    for (const auto& [command, flag] : switches) {
+      const bool fitted = in.caps[static_cast<std::size_t>(flag)];
+      EXPECT_EQ(bench.send(command).status & 0x04, fitted ? 0 : 0x04) << "slot " << slot << " " << command;
+    }
+    EXPECT_EQ(bench.send("X 0.1").status & 0x04, in.caps[5] ? 0 : 0x04) << "slot " << slot;
+    EXPECT_EQ(bench.send("I 1").status & 0x04, in.tables[3] ? 0 : 0x04) << "slot " << slot;
+    EXPECT_EQ(bench.send("V 1").status & 0x04, in.tables[2] ? 0 : 0x04) << "slot " << slot;
+  }
+}
+
+}  // namespace
