@@ -175,6 +175,7 @@ void ExpectEveryEntrySelectable(Bench& bench, int slot) {
 
 TEST(EveryTableEntry, OfTheDefaultRackIsSelectedByThePanelsAndTheLibrarysTexts) {
   Bench bench;
+  bench.rack.setDurations(std::chrono::milliseconds(0), std::chrono::milliseconds(0));  // slot 4 re-zeroes
   for (int slot : {1, 3, 4, 6, 17}) ExpectEveryEntrySelectable(bench, slot);
 }
 
