@@ -266,6 +266,18 @@ TEST_F(HandlersTest, TimerTickWaitsForAnOpenFailureBox) {
   EXPECT_EQ(box.count(), 1U);
 }
 
+// A mapping's failure box lets timer ticks through too; they read nothing while it maps.
+TEST_F(HandlersTest, TimerTickWaitsForAMapping) {
+  ClickBox(*window->chkData);
+  ClearRecords();
+  Refuse("Q2", 0x02);
+  box.setOnShow([this](const RecordingMessageBox::Shown&) { window->tmrData_Timer(); });
+  window->mnuRemapSystem->trigger();
+  box.setOnShow({});
+  EXPECT_EQ(Ascii(), (Texts{"Q2"}));
+  EXPECT_EQ(box.count(), 1U);
+}
+
 // With no channel selected "Read data" is disabled but may still be checked: its ticks then
 // read nothing and show nothing.
 TEST_F(HandlersTest, TimerTickWithoutAChannelSendsNothing) {
