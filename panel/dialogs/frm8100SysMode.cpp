@@ -6,8 +6,8 @@
 
 #include "dialogs/dialog_geometry.h"
 #include "dialogs/handler_trap.h"
-#include "dialogs/selected_channel.h"
 #include "link/library_bindings.h"
+#include "main/system_model.h"
 
 namespace panel::dialogs {
 

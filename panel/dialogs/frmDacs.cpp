@@ -13,13 +13,13 @@
 #include "dialogs/adc_reading.h"
 #include "dialogs/dialog_geometry.h"
 #include "dialogs/handler_trap.h"
-#include "dialogs/selected_channel.h"
 #include "link/commands.h"
 #include "link/errors.h"
 #include "link/library_bindings.h"
 #include "link/number_text.h"
 #include "link/reports.h"
 #include "link/utilities.h"
+#include "main/system_model.h"
 
 namespace panel::dialogs {
 
@@ -141,7 +141,7 @@ void frmDacs::Form_Load() {
     const ChannelInfo& channel = SelectedChannel();
     iDacChannel = channel.iSlot;
     iDigType = channel.iDigType;
-    const bool balance = IsAmplifier(channel.iCommandSet) && AmplifierOf(channel).aCaps[kCapBalance];
+    const bool balance = IsAmplifier(channel.iCommandSet) && AmpOfChannel(channel).aCaps[kCapBalance];
     const std::array<bool, kDacRowCount> enabled = DacRowsEnabled(channel.iCommandSet, balance);
     for (int row = 0; row < kDacRowCount; ++row) {
       SetRowEnabled(row, enabled[static_cast<std::size_t>(row)]);

@@ -6,11 +6,11 @@
 
 #include "dialogs/dialog_geometry.h"
 #include "dialogs/handler_trap.h"
-#include "dialogs/selected_channel.h"
 #include "link/commands.h"
 #include "link/number_text.h"
 #include "link/reports.h"
 #include "link/utilities.h"
+#include "main/system_model.h"
 
 namespace panel::dialogs {
 
@@ -82,7 +82,7 @@ void frmResistors::Form_Load() {
   try {
     const ChannelInfo& channel = SelectedChannel();
     for (std::size_t i = 0; i < kRows && channel.iAmp > -1; ++i) {
-      if (!AmplifierOf(channel).aCaps[kFirstResistorCap + i]) {
+      if (!AmpOfChannel(channel).aCaps[kFirstResistorCap + i]) {
         txtResistor[i]->setEnabled(false);
       }
     }

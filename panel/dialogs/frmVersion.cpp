@@ -4,11 +4,11 @@
 #include <QPushButton>
 
 #include "dialogs/dialog_geometry.h"
-#include "dialogs/selected_channel.h"
 #include "dialogs/version_texts.h"
 #include "link/commands.h"
 #include "link/library_bindings.h"
 #include "link/reports.h"
+#include "main/system_model.h"
 
 namespace panel::dialogs {
 
