@@ -51,7 +51,7 @@ sim::RackConfig FullRack() {
        sim::kOptRemoteSense, sim::kOptVcal, sim::kOptRcal1, sim::kOptRcal2, sim::kOptShunt1,
        sim::kOptShunt2, sim::kOptXmonV, sim::kOptXmonExternal, sim::kOptXmonI},
       {true, true, true, true});
-  for (auto& slot : config.slots) slot = amp;
+  for (auto& slot : config.cards) slot = amp;
   return config;
 }
 

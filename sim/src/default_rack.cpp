@@ -134,13 +134,13 @@ Card IdentityCard(int commandSet, const char* serial, const char* model, const c
 
 RackConfig DefaultRack() {
   RackConfig rack;
-  rack.slots[1] = FullOptionCard();
-  rack.slots[3] = ExternalZeroCard();
-  rack.slots[4] = NoCurrentCard();
-  rack.slots[6] = OldStyleCard();
-  rack.slots[9] = IdentityCard(3, "K1400215", "8140    ", "V1.30   ");
-  rack.slots[12] = IdentityCard(4, "K1450077", "8145    ", "V1.11   ");
-  rack.slots[17] = ShuntOnlyCard();  // high part 1 in the binary header
+  rack.cards[1] = FullOptionCard();
+  rack.cards[3] = ExternalZeroCard();
+  rack.cards[4] = NoCurrentCard();
+  rack.cards[6] = OldStyleCard();
+  rack.cards[9] = IdentityCard(3, "K1400215", "8140    ", "V1.30   ");
+  rack.cards[12] = IdentityCard(4, "K1450077", "8145    ", "V1.11   ");
+  rack.cards[17] = ShuntOnlyCard();  // high part 1 in the binary header
   return rack;
 }
 

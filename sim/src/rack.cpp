@@ -10,7 +10,7 @@ namespace {
 
 int LowestOccupiedSlot(const RackConfig& config) {
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    if (config.slots[static_cast<std::size_t>(slot)]) return slot;
+    if (config.cards[static_cast<std::size_t>(slot)]) return slot;
   }
   return -1;
 }
@@ -33,7 +33,7 @@ void Rack::reset(std::optional<std::uint64_t> seed) {
   if (seed) initial_.seed = *seed;
   state_ = initial_;
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    auto& card = state_.slots[static_cast<std::size_t>(slot)];
+    auto& card = state_.cards[static_cast<std::size_t>(slot)];
     if (card && card->amp) SeedNoise(*card->amp, state_.seed, slot);
   }
   selected_ = LowestOccupiedSlot(state_);
@@ -47,7 +47,7 @@ void Rack::reset(std::optional<std::uint64_t> seed) {
 
 Card* Rack::card(int slot) {
   if (slot < 0 || slot >= kSlotCount) return nullptr;
-  auto& c = state_.slots[static_cast<std::size_t>(slot)];
+  auto& c = state_.cards[static_cast<std::size_t>(slot)];
   return c ? &*c : nullptr;
 }
 

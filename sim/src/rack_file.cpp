@@ -64,7 +64,7 @@ RackFile ReadRack(const Field& top) {
   if (top.has("autoZeroMs")) rack.autoZeroTime = std::chrono::milliseconds(top["autoZeroMs"].integer(0, kMaxMs));
   for (const Field& e : top["slots"].elements()) {
     SlotEntry entry = ReadSlot(e);
-    auto& slot = rack.slots[static_cast<std::size_t>(entry.slot)];
+    auto& slot = rack.cards[static_cast<std::size_t>(entry.slot)];
     if (slot) e["slot"].fail("slot " + std::to_string(entry.slot) + " is described twice");
     slot = std::move(entry.card);
   }

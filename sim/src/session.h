@@ -15,7 +15,7 @@ struct Session {
   /// The card in a slot, or null for an empty or non-existent slot.
   Card* cardAt(int slot) const {
     if (slot < 0 || slot >= kSlotCount) return nullptr;
-    auto& c = rack.slots[static_cast<std::size_t>(slot)];
+    auto& c = rack.cards[static_cast<std::size_t>(slot)];
     return c ? &*c : nullptr;
   }
   Card* selectedCard() const { return cardAt(selected); }

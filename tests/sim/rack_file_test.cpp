@@ -132,7 +132,7 @@ TEST(RackFile, IntegerTextsAreHexadecimalWithTheirPrefixOrElseDecimal) {
   const auto file = sim::ParseRackFile(R"({"slots": [{"slot": 1, "commandSet": 1,
       "eeprom": {"0600": 7, "0x601": 8, "0X1f": 9, "10": 11}}]})", &error);
   ASSERT_TRUE(file) << error;
-  const auto& eeprom = file->rack.slots[1]->eeprom;
+  const auto& eeprom = file->rack.cards[1]->eeprom;
   EXPECT_EQ(eeprom[600], 7);
   EXPECT_EQ(eeprom[0x601], 8);
   EXPECT_EQ(eeprom[0x1f], 9);

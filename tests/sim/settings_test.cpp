@@ -183,8 +183,8 @@ TEST(EveryTableEntry, AlsoWhereTheTextsRoundOrTruncate) {
   // Entries as the 8-character fields hold them, where the texts lose digits: 100.1 goes out
   // from the library as "100.0999", 12345.7 from the panel as a single's seven digits.
   sim::RackConfig config;
-  config.slots[2] = sim::MakeAmplifier(1, 2, {}, {true, true, true, true});
-  sim::AmplifierState& amp = *config.slots[2]->amp;
+  config.cards[2] = sim::MakeAmplifier(1, 2, {}, {true, true, true, true});
+  sim::AmplifierState& amp = *config.cards[2]->amp;
   amp.table(sim::Table::Gain).values = {0.3333, 1.7, 100.1, 2047.5, 12345.7, 9999999};
   amp.table(sim::Table::Filter).values = {1, 3, 333, 99999, 9999999};
   amp.table(sim::Table::Voltage).values = {0.0001, 0.3333, 7.125, 12.5};

@@ -32,7 +32,7 @@ struct RackConfig {
   std::chrono::milliseconds balanceTime{40};
   std::chrono::milliseconds autoZeroTime{20};
   bool poweredOn = true;
-  std::array<std::optional<Card>, kSlotCount> slots;
+  std::array<std::optional<Card>, kSlotCount> cards;
   Faults faults;
 };
 

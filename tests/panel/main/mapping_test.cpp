@@ -217,7 +217,7 @@ TEST_F(MappingTest, RemapWithoutChannelsKeepsTheChannelShown) {
   StartDefault();
   ClickLine(*window->lstChannel, 2);
   ASSERT_EQ(gSys.iCurChannel, 2);
-  for (auto& slot : rack().state().slots) slot.reset();
+  for (auto& slot : rack().state().cards) slot.reset();
   ClearRecords();
   window->mnuRemapSystem->trigger();
   EXPECT_EQ(Messages(), (Texts{"Q2"}));

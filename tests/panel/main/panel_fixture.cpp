@@ -67,7 +67,7 @@ std::optional<Primitive> DecodePrimitive(const std::string& message) {
 
 sim::RackConfig RackOf(std::initializer_list<std::pair<int, sim::Card>> cards) {
   sim::RackConfig config;
-  for (const auto& [slot, card] : cards) config.slots[static_cast<std::size_t>(slot)] = card;
+  for (const auto& [slot, card] : cards) config.cards[static_cast<std::size_t>(slot)] = card;
   return config;
 }
 
