@@ -145,6 +145,7 @@ class frmPanel81 : public QMainWindow {
   void mnuHelpAbout_Click();
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -174,6 +175,7 @@ class frmPanel81 : public QMainWindow {
   void SyncGainList(const ParamTable& gain);
   void txtGain_KeyPress(int& KeyAscii);
   bool MenuShortcutOverride(QEvent* event);
+  void UpdateAmpMenuForShortcut(const QEvent& event);
 
   // Mapping (main_mapping.cpp).
   void MapSlots(const std::array<std::int16_t, kSlotCount>& aPresent, int channels);

@@ -126,9 +126,30 @@ void frmPanel81::ConnectHandlers() {
   connect(mnuHelpAbout, &QAction::triggered, this, &frmPanel81::mnuHelpAbout_Click);
 }
 
+// A menu's items get their states when the menu opens. A shortcut acts without opening it,
+// so before one of the Amp shortcuts is looked up the opening handler runs as for the menu:
+// otherwise Balance, Zero and Digitize would follow the channel shown when the menu was last
+// opened (at start, every item is enabled), and act on a card that has no amplifier.
+void frmPanel81::UpdateAmpMenuForShortcut(const QEvent& event) {
+  const QKeySequence pressed(static_cast<const QKeyEvent&>(event).keyCombination());
+  for (const QAction* action : {mnuAmpDigitize, mnuAmpBalance, mnuAmpAutozero}) {
+    if (action->shortcut() == pressed) {
+      mnuAmp_Click();
+      return;
+    }
+  }
+}
+
+// Key events that no control of the window took arrive here before the shortcuts are looked up.
+bool frmPanel81::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) UpdateAmpMenuForShortcut(*event);
+  return QMainWindow::event(event);
+}
+
 // The Amp menu's shortcuts act even while the gain text has the focus, as menu accelerators
 // do; the text box would otherwise take Ctrl+Z as its own undo.
 bool frmPanel81::MenuShortcutOverride(QEvent* event) {
+  UpdateAmpMenuForShortcut(*event);
   auto* key = static_cast<QKeyEvent*>(event);
   const QKeySequence pressed(key->keyCombination());
   for (const QAction* action : {mnuRemapSystem, mnuAmpDigitize, mnuAmpBalance, mnuAmpAutozero}) {

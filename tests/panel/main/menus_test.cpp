@@ -127,12 +127,39 @@ TEST_F(MenusTest, SystemItemsNeedTheInstrument) {
 }
 
 TEST_F(MenusTest, BalanceAndZeroShortcuts) {
-  StartDefault();
+  StartDefault();  // slot 1: balance enabled, auto-zero off
   ClearRecords();
   window->txtGain->setFocus();  // the shortcuts act from the gain text too
   QTest::keyClick(window->txtGain, Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(Ascii(), (Texts{"B1"}));
+
+  ClickLine(*window->lstChannel, 2);  // slot 4: internal auto-zero on
+  ClearRecords();
+  window->txtGain->setFocus();
   QTest::keyClick(window->txtGain, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(Ascii(), (Texts{"B1", "B2", "R1D1"}));
+  EXPECT_EQ(Ascii(), (Texts{"B2", "R1D1"}));
+  EXPECT_TRUE(box.shown().empty());
+}
+
+// A shortcut acts as if its menu had been opened: the items' states follow the channel shown
+// now, not the one shown when the Amp menu was last opened (at start every item is enabled).
+TEST_F(MenusTest, AmpShortcutsFollowTheChannelShownNow) {
+  StartDefault();
+  window->chkBalance->click();  // slot 1: balance enable off, so Balance is not offered
+  ClearRecords();
+  QTest::keyClick(window.get(), Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(Ascii(), Texts{});
+
+  window->chkBalance->click();
+  ClearRecords();
+  QTest::keyClick(window.get(), Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(Ascii(), Texts{"B1"});
+
+  ClickLine(*window->lstChannel, 4);  // slot 9: digital i/o, no Amp item at all
+  ClearRecords();
+  QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(window.get(), Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(Ascii(), Texts{});
   EXPECT_TRUE(box.shown().empty());
 }
 
