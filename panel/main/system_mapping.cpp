@@ -62,6 +62,13 @@ std::int16_t ExcModeOf(std::int16_t iOpMode) {
   return (iOpMode & kOpExcCurrent) != 0 ? kExcCurrent : kExcVoltage;
 }
 
+// The operating mode carries the auto-zero mode the same way the mode choice writes it
+// there: enable bit clear is off, whatever the external bit says; both bits is external.
+std::int16_t AzroModeOf(std::int16_t iOpMode) {
+  if ((iOpMode & kOpAzroEnabled) == 0) return kAzroDisabled;
+  return (iOpMode & kOpExtAzro) != 0 ? kAzroExternal : kAzroInternal;
+}
+
 void ReadInstall(std::int16_t iSlot, AmpInfo& amp) {
   std::int16_t v = 0;
   for (const TableByte& t : kTableBytes) {
@@ -118,6 +125,7 @@ void MapAmp(AmpInfo& amp) {
     kx81GetInputMode(gSys.Link, amp.iInputMode);
     kx81GetOpMode(gSys.Link, amp.iOpMode);
     amp.iExcMode = ExcModeOf(amp.iOpMode);
+    amp.iAzroMode = AzroModeOf(amp.iOpMode);
     for (const TableQuery& q : kTableQueries) {
       ParamTable& table = amp.*q.table;
       if (table.bInstalled == 0) continue;

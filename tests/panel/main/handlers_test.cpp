@@ -97,9 +97,9 @@ TEST_F(HandlersTest, RefusedInputModeIsReadBack) {
 
 TEST_F(HandlersTest, AutoZeroModeChoiceAndItsFailures) {
   ASSERT_EQ(window->clbAzro->count(), 3);
-  EXPECT_EQ(window->clbAzro->currentIndex(), 0);  // the panel's mode starts as internal
+  EXPECT_EQ(window->clbAzro->currentIndex(), 2);  // the instrument's mode: auto-zero off
   window->clbAzro->setFocus();
-  QTest::keyClick(window->clbAzro, Qt::Key_Down);
+  QTest::keyClick(window->clbAzro, Qt::Key_Up);
   EXPECT_EQ(Ascii(), (Texts{"C1A1Y1"}));
   EXPECT_EQ(Amp().iAzroMode, kAzroExternal);
   EXPECT_EQ(Amp().iOpMode & (kOpAzroEnabled | kOpExtAzro), kOpAzroEnabled | kOpExtAzro);

@@ -182,6 +182,32 @@ TEST_F(MappingTest, SettingsOutsideTheTablesAndMissingOptions) {
   EXPECT_EQ(Lines(*window->lstInput), (Texts{"Transducer", "Vcal"}));
 }
 
+// The auto-zero mode shown is the one the instrument reports in its operating mode: off
+// without the enable bit (whatever the external bit says), external with both bits.
+TEST_F(MappingTest, AutoZeroModeFollowsTheOperatingMode) {
+  struct Case {
+    int opMode;
+    std::int16_t mode;
+    const char* shown;
+  };
+  const std::vector<Case> cases{
+      {0x08, kAzroDisabled, "Disabled"},
+      {0x18, kAzroDisabled, "Disabled"},
+      {0x09, kAzroInternal, "Int Azro"},
+      {0x19, kAzroExternal, "Ext Azro"},
+  };
+  for (const Case& c : cases) {
+    sim::Card card = sim::MakeAmplifier(
+        1, 0, {sim::kOptInternalAutoZero, sim::kOptExternalAutoZero}, kAllTables);
+    card.amp->opMode = static_cast<std::uint8_t>(c.opMode);
+    Start(RackOf({{5, card}}));
+    ASSERT_EQ(aAmp.size(), 1U);
+    EXPECT_EQ(aAmp[0].iAzroMode, c.mode) << c.opMode;
+    EXPECT_EQ(window->clbAzro->currentText().toStdString(), c.shown) << c.opMode;
+    EXPECT_TRUE(box.shown().empty());
+  }
+}
+
 TEST_F(MappingTest, OldStyleAmplifierReadsNoEeprom) {
   Start(RackOf({{2, sim::MakeAmplifier(0, 1, {}, kAllTables)}}));
   EXPECT_EQ(EepromReads(), 0);
