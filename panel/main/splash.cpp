@@ -1,11 +1,14 @@
 #include "main/splash.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -15,6 +18,8 @@ namespace {
 
 constexpr int kPanelGrey = 192;
 constexpr int kBevelWidth = 3;
+constexpr int kExposePollMs = 5;
+constexpr int kExposeLimitMs = 1000;
 
 std::unique_ptr<frmSplash>& Splash() {
   static std::unique_ptr<frmSplash> splash;
@@ -72,9 +77,24 @@ void SplashShow() {
                         s.height() / 2);
   }
   splash->show();
-  // One round of window-system events maps the window on screen; the operator's input stays
-  // queued until the mapping is over.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  WaitUntilExposed(*splash, kExposeLimitMs);
+  splash->pnlDisplay->repaint();
+}
+
+// A window manager maps a window some time after show(), and until then nothing painted
+// reaches the screen; the mapping that follows processes no events, so a splash window not
+// yet exposed would stay blank to the end. Window-system events are taken until it is (the
+// operator's input stays queued), within a limit for a display that never exposes it.
+bool WaitUntilExposed(QWidget& window, int limitMs) {
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const QWindow* handle = window.windowHandle();
+    if (handle != nullptr && handle->isExposed()) return true;
+    if (waited.elapsed() >= limitMs) return false;
+    QThread::msleep(kExposePollMs);
+  }
 }
 
 void SplashMessage(const QString& sText) {

@@ -37,6 +37,9 @@ class frmSplash : public QWidget {
 
 /// Loads the splash window, places it over the middle quarter of the screen, shows it modeless.
 void SplashShow();
+/// Processes window-system events (not the operator's input) until window is exposed on the
+/// screen or limitMs have passed; true when it is exposed.
+bool WaitUntilExposed(QWidget& window, int limitMs);
 /// Sets the splash caption; does nothing when no splash window is loaded.
 void SplashMessage(const QString& sText);
 /// Unloads the splash window.

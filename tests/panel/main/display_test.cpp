@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include "main/spin_button.h"
 #include "main/splash.h"
@@ -124,7 +126,23 @@ TEST_F(DisplayTest, StartUpPlacesTheWindowAndTheSplash) {
   EXPECT_EQ(SplashWindow()->geometry(), QRect(screen.width() / 4, screen.height() / 4,
                                               screen.width() / 2, screen.height() / 2));
   EXPECT_EQ(SplashWindow()->pnlDisplay->geometry(), SplashWindow()->rect());
+  // On the screen before the mapping starts, which processes no events that would paint it.
+  ASSERT_NE(SplashWindow()->windowHandle(), nullptr);
+  EXPECT_TRUE(SplashWindow()->windowHandle()->isExposed());
   SplashRemove();
+}
+
+// A window manager maps a window a while after it is shown: the wait covers that, and gives
+// up on a window that never appears.
+TEST_F(DisplayTest, WaitUntilExposedWaitsForTheWindowToAppear) {
+  QWidget late;
+  late.resize(100, 100);
+  QTimer::singleShot(30, &late, [&late] { late.show(); });
+  EXPECT_TRUE(WaitUntilExposed(late, 2000));
+  EXPECT_TRUE(late.windowHandle()->isExposed());
+
+  QWidget never;
+  EXPECT_FALSE(WaitUntilExposed(never, 20));
 }
 
 TEST_F(DisplayTest, ResizedWindowKeepsItsColumnsAndTheGainEntry) {
