@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSignalBlocker>
 
 #include "link/commands.h"
 #include "link/errors.h"
@@ -205,9 +204,12 @@ void frmPanel81::chkZcal_Click() {
   }
 }
 
-// Voltage or Current switches the excitation on and shows the matching table; the value
-// itself goes out when a line of the list is chosen. A refused switch has been shown; the
-// panel's copy and the display keep the operator's choice, as for the check boxes.
+// Voltage or Current switches the excitation on and shows the matching table. Showing it
+// selects the table's present value, and that selection goes out as a line chosen in the
+// list: the instrument takes its excitation kind from the last voltage or current it was
+// sent, so without it "Current" would be shown over a channel still excited with voltage.
+// A refused switch has been shown; the panel's copy and the display keep the operator's
+// choice, as for the check boxes.
 void frmPanel81::optExcMode_Click(int Index) {
   if (gSys.bBusy) return;
   try {
@@ -215,8 +217,6 @@ void frmPanel81::optExcMode_Click(int Index) {
     amp.iExcMode = static_cast<std::int16_t>(Index);
     const bool on = Index != kExcOff;
     if (on) {
-      // Showing the table must not send its selected line as a new excitation.
-      const QSignalBlocker quiet(lstExc);
       DisplayAmpParam(Index == kExcVoltage ? amp.ExcV : amp.ExcI, *lstExc);
       lstExc->setEnabled(true);
     } else {

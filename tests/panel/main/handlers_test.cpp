@@ -170,7 +170,7 @@ TEST_F(HandlersTest, SpinStepsAndFollowsTheList) {
   EXPECT_EQ(window->lstGain->currentRow(), 6);
 }
 
-TEST_F(HandlersTest, ExcitationKindSwitchesOnlyTheExcitation) {
+TEST_F(HandlersTest, ExcitationKindSendsTheShownValueAndSwitchesTheExcitation) {
   QTest::mouseClick(window->optExcMode[2], Qt::LeftButton);
   EXPECT_EQ(Ascii(), (Texts{"C1E0"}));
   EXPECT_EQ(window->lstExc->count(), 0);
@@ -178,11 +178,22 @@ TEST_F(HandlersTest, ExcitationKindSwitchesOnlyTheExcitation) {
   EXPECT_EQ(Amp().iOpMode & kOpExcOn, 0);
 
   ClearRecords();
+  // The current table is shown with the present current selected, and that selection is
+  // sent: it is what makes the instrument excite with current rather than voltage.
   QTest::mouseClick(window->optExcMode[1], Qt::LeftButton);
-  EXPECT_EQ(Ascii(), (Texts{"C1E1"}));  // the table is shown, no current is sent
+  EXPECT_EQ(Ascii(), (Texts{"I .1", "C1E1"}));
   EXPECT_EQ(window->lstExc->count(), 7);
+  EXPECT_EQ(window->lstExc->currentRow(), 0);
   EXPECT_TRUE(window->lstExc->isEnabled());
   EXPECT_EQ(Amp().iExcMode, kExcCurrent);
+  EXPECT_EQ(rack().card(1)->amp->opMode & (kOpExcOn | kOpExcCurrent), kOpExcOn | kOpExcCurrent);
+
+  ClearRecords();
+  QTest::mouseClick(window->optExcMode[0], Qt::LeftButton);
+  EXPECT_EQ(Ascii(), (Texts{"V 5", "C1E1"}));
+  EXPECT_EQ(rack().card(1)->amp->opMode & (kOpExcOn | kOpExcCurrent), kOpExcOn);
+
+  QTest::mouseClick(window->optExcMode[1], Qt::LeftButton);
 
   ClearRecords();
   ClickLine(*window->lstExc, 2);
@@ -196,10 +207,11 @@ TEST_F(HandlersTest, RefusedExcitationSwitchKeepsTheChoice) {
   EXPECT_EQ(Amp().iExcMode, kExcOff);
   EXPECT_TRUE(window->optExcMode[2]->isChecked());
   EXPECT_FALSE(window->lstExc->isEnabled());
-  // The window goes on working: Voltage switches the excitation on again.
+  // The window goes on working: Voltage switches the excitation on again, at the voltage
+  // the list shows.
   ClearRecords();
   QTest::mouseClick(window->optExcMode[0], Qt::LeftButton);
-  EXPECT_EQ(Ascii(), (Texts{"C1E1"}));
+  EXPECT_EQ(Ascii(), (Texts{"V 5", "C1E1"}));
   EXPECT_TRUE(window->lstExc->isEnabled());
 }
 
