@@ -79,6 +79,9 @@ frmPanel81::frmPanel81(QWidget* parent) : QMainWindow(parent) {
   CreateMenus();
   ConnectHandlers();
   SetTabOrder();
+  // No channel is shown until a mapping finds one, so the channel controls start disabled: a
+  // start that finds no channel, or whose mapping fails, leaves nothing for them to act on.
+  EnableControls(false);
   iMargin = static_cast<std::int16_t>(MarginTwips(TwipsPerPixelX()));
   const TwipSize minimum = MinimumInnerSize(iMargin);
   client_->setMinimumSize(Px(minimum.width, TwipsPerPixelX()), Px(minimum.height, TwipsPerPixelY()));

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "link/library_bindings.h"
+#include "main/spin_button.h"
 #include "main/splash.h"
 #include "panel_fixture.h"
 #include "sim/default_rack.h"
@@ -69,6 +70,28 @@ TEST_F(MappingTest, NoPresentSlotLeavesTheListEmpty) {
   EXPECT_TRUE(box.shown().empty());
   EXPECT_EQ(window->lstChannel->count(), 0);
   EXPECT_TRUE(aChannel.empty());
+}
+
+// Before any channel has been shown the channel controls have nothing to act on: a start
+// that finds no channel, or whose mapping fails, leaves them disabled (each would only
+// report that there is no channel).
+TEST_F(MappingTest, StartWithoutAChannelLeavesTheControlsDisabled) {
+  for (const bool failing : {false, true}) {
+    sim::RackConfig config =
+        failing ? RackOf({{3, sim::MakeAmplifier(1, 0, {}, kAllTables)}}) : RackOf({});
+    if (failing) config.faults.addStatusBits({"Q56", 0x02, 1});
+    Start(config);
+    EXPECT_EQ(gSys.iCurChannel, -1) << failing;
+    EXPECT_EQ(box.count(), failing ? 1U : 0U);
+    for (const QWidget* w : std::initializer_list<const QWidget*>{
+             window->lstGain, window->txtGain, window->spnGain, window->clbAzro,
+             window->chkBalance, window->lstFilter, window->lstExc, window->optExcMode[0],
+             window->optExcMode[1], window->optExcMode[2], window->chkRemoteSense,
+             window->lstInput, window->chkZcal, window->chkData}) {
+      EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString() << " " << failing;
+    }
+    box.clear();
+  }
 }
 
 TEST_F(MappingTest, AmplifierAndDigitalCard) {
