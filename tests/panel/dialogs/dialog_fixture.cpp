@@ -11,16 +11,8 @@ namespace panel::dialogs::test {
 namespace {
 
 constexpr std::uint8_t kStatusInvalidCommand = 0x42;
-const std::string kIgnored = "0000";
 
 }  // namespace
-
-std::string WordReply(std::int16_t value) {
-  const auto bits = static_cast<std::uint16_t>(value);
-  return kIgnored + static_cast<char>(bits >> 8) + static_cast<char>(bits & 0xFF);
-}
-
-std::string ByteReply(std::uint8_t value) { return kIgnored + static_cast<char>(value); }
 
 std::vector<std::string> Primitives(std::initializer_list<std::string> commands) {
   std::vector<std::string> messages;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kxtest/primitive_replies.h"
 #include "kxtest/scripted_bus.h"
 #include "link/message_box.h"
 #include "main/system_model.h"
@@ -25,10 +26,8 @@ inline constexpr std::int16_t kSlot = 3;
 inline constexpr const char* kLibraryRejected = "PANEL81|Status Byte: 2h InvalidCommand";
 inline constexpr const char* kCommandRejected = "PANEL81|Instrument returned error\nStatus Byte: 2h InvalidCommand";
 
-/// Reply of a six-byte read: four bytes the library ignores, then the value high byte first.
-std::string WordReply(std::int16_t value);
-/// Reply of a five-byte read: the value in byte 4.
-std::string ByteReply(std::uint8_t value);
+using kxtest::ByteReply;
+using kxtest::WordReply;
 
 /// The expected messages of primitives on slot 3: each command, then its status read.
 std::vector<std::string> Primitives(std::initializer_list<std::string> commands);

@@ -13,6 +13,7 @@
 #include "kxtest/scripted_bus.h"
 #include "link/errors.h"
 #include "link/message_box.h"
+#include "raised_error.h"
 
 namespace panel {
 namespace {
@@ -23,16 +24,6 @@ using Messages = std::vector<std::string>;
 class CommandsTest : public kxtest::ScriptedBusTest {
  protected:
   CommandsTest() { link.Gpib.iAddr = 29; }
-
-  // Runs call and returns the number of the error it raised (0 when none).
-  int Raised(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const RuntimeError& e) {
-      return e.number();
-    }
-    return 0;
-  }
 
   InstrumentLink link;
   RecordingMessageBox box;

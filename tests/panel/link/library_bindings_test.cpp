@@ -10,10 +10,12 @@
 
 #include "gpibdrv/gpib_user.h"
 #include "gpibdrv/sim_bus.h"
+#include "kxtest/primitive_replies.h"
 #include "kxtest/scripted_bus.h"
 #include "link/errors.h"
 #include "link/message_box.h"
 #include "link/named_library.h"
+#include "raised_error.h"
 
 #define KX81CAL_NO_MIXED_CASE
 #include <kx81cal.h>
@@ -24,23 +26,11 @@ namespace {
 using Messages = std::vector<std::string>;
 using Shown = RecordingMessageBox::Shown;
 
-// A six-byte primitive reply carrying a 16-bit value high byte first.
-std::string WordReply(int value) {
-  return std::string(4, '\0') + static_cast<char>((value >> 8) & 0xFF) + static_cast<char>(value & 0xFF);
-}
+using kxtest::WordReply;
 
 class LibraryBindingsTest : public kxtest::ScriptedBusTest {
  protected:
   LibraryBindingsTest() { lib::kx81SetAddress(0, 29); }
-
-  int Raised(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const RuntimeError& e) {
-      return e.number();
-    }
-    return 0;
-  }
 
   // The command-status read that follows every primitive, with the given word.
   void CommandStatus(int word) { instrument->expect().reply(WordReply(word)); }

@@ -5,26 +5,18 @@
 #include "link/errors.h"
 #include "link/library_bindings.h"
 #include "link/named_library.h"
+#include "raised_error.h"
 
 namespace panel {
 namespace {
 
-int RaisedNumber(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 TEST(NamedLibraryTest, MissingLibraryIsError48AndMissingFunction453) {
   NamedLibrary missing("libkx-not-installed.so");
-  EXPECT_EQ(RaisedNumber([&] { missing.Function("anything"); }), kErrLibraryNotLoaded);
+  EXPECT_EQ(Raised([&] { missing.Function("anything"); }), kErrLibraryNotLoaded);
 
   NamedLibrary libc("libc.so.6");
   EXPECT_NE(libc.Function("strlen"), nullptr);
-  EXPECT_EQ(RaisedNumber([&] { libc.Function("KX81RDDAC"); }), kErrFunctionNotFound);
+  EXPECT_EQ(Raised([&] { libc.Function("KX81RDDAC"); }), kErrFunctionNotFound);
 }
 
 TEST(NamedLibraryTest, BindOnceKeepsTheFirstBinding) {
@@ -45,10 +37,10 @@ class LibraryBindingLoadTest : public ::testing::Test {
 TEST_F(LibraryBindingLoadTest, BindingsRaiseLoadErrorsWithoutAMessage) {
   std::int16_t value = 7;
   lib::UseLibraryFile("libkx-not-installed.so");
-  EXPECT_EQ(RaisedNumber([&] { lib::kx81RdDac(3, 0, value); }), kErrLibraryNotLoaded);
+  EXPECT_EQ(Raised([&] { lib::kx81RdDac(3, 0, value); }), kErrLibraryNotLoaded);
   lib::UseLibraryFile("libc.so.6");
-  EXPECT_EQ(RaisedNumber([&] { lib::kx81RdDac(3, 0, value); }), kErrFunctionNotFound);
-  EXPECT_EQ(RaisedNumber([&] { lib::kx81SetAddress(0, 29); }), kErrFunctionNotFound);
+  EXPECT_EQ(Raised([&] { lib::kx81RdDac(3, 0, value); }), kErrFunctionNotFound);
+  EXPECT_EQ(Raised([&] { lib::kx81SetAddress(0, 29); }), kErrFunctionNotFound);
   EXPECT_EQ(value, 7);
 }
 

@@ -6,6 +6,7 @@
 
 #include "link/errors.h"
 #include "link/message_box.h"
+#include "raised_error.h"
 
 namespace panel {
 namespace {
@@ -14,17 +15,6 @@ using Shown = RecordingMessageBox::Shown;
 
 class ReportsTest : public ::testing::Test {
  protected:
-  // Runs report and returns the number of the error it raised (0 when none).
-  template <typename Report>
-  int Raised(Report report) {
-    try {
-      report();
-    } catch (const RuntimeError& e) {
-      return e.number();
-    }
-    return 0;
-  }
-
   RecordingMessageBox box;
   ScopedMessageBox installed{box};
 };
