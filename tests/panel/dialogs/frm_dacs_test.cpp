@@ -25,6 +25,17 @@ class DacsTest : public DialogTest {
       ExpectPrimitive(WordReply(0));
     }
   }
+  /// DACs reading 0, 100, -5 and 4095: loading writes back the three that are not 0.
+  void ExpectMixedDacs() {
+    for (const std::int16_t reading : {0, 100, -5, 4095}) {
+      ExpectPrimitive(WordReply(reading));
+      if (reading != 0) ExpectPrimitive("");
+    }
+  }
+  static std::vector<std::string> MixedDacLoad() {
+    return Primitives({"<0000083003", "<000008300b", ">000008b00b0064", "<0000083004",
+                       ">000008b004fffb", "<0000083005", ">000008b0050fff"});
+  }
   static std::vector<std::string> ZeroDacReads() {
     return Primitives({"<0000083003", "<000008300b", "<0000083004", "<0000083005"});
   }
@@ -38,16 +49,9 @@ class DacsTest : public DialogTest {
 
 TEST_F(DacsTest, LoadingWritesBackEveryDacThatDoesNotReadZero) {
   SelectChannel(2, 0, {kCapBalance});
-  ExpectPrimitive(WordReply(0));
-  ExpectPrimitive(WordReply(100));
-  ExpectPrimitive("");
-  ExpectPrimitive(WordReply(-5));
-  ExpectPrimitive("");
-  ExpectPrimitive(WordReply(4095));
-  ExpectPrimitive("");
+  ExpectMixedDacs();
   const frmDacs dlg;
-  EXPECT_EQ(Messages(), Primitives({"<0000083003", "<000008300b", ">000008b00b0064", "<0000083004",
-                                    ">000008b004fffb", "<0000083005", ">000008b0050fff"}));
+  EXPECT_EQ(Messages(), MixedDacLoad());
   const std::array<int, kDacRowCount> positions{0, 100, -5, 4095};
   const std::array<const char*, kDacRowCount> texts{"0", " 100", "-5", " 4095"};
   for (int row = 0; row < kDacRowCount; ++row) {
@@ -61,16 +65,9 @@ TEST_F(DacsTest, LoadingWritesBackEveryDacThatDoesNotReadZero) {
 // still read and, when they do not read 0, written back like the row it has.
 TEST_F(DacsTest, RowsTheCardLacksAreWrittenBackToo) {
   SelectChannel(5, 0);
-  ExpectPrimitive(WordReply(0));
-  ExpectPrimitive(WordReply(100));
-  ExpectPrimitive("");
-  ExpectPrimitive(WordReply(-5));
-  ExpectPrimitive("");
-  ExpectPrimitive(WordReply(4095));
-  ExpectPrimitive("");
+  ExpectMixedDacs();
   const frmDacs dlg;
-  EXPECT_EQ(Messages(), Primitives({"<0000083003", "<000008300b", ">000008b00b0064", "<0000083004",
-                                    ">000008b004fffb", "<0000083005", ">000008b0050fff"}));
+  EXPECT_EQ(Messages(), MixedDacLoad());
   for (int row = 1; row < kDacRowCount; ++row) {
     EXPECT_FALSE(Bar(dlg, row)->isEnabled()) << row;
   }
