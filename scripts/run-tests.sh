@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the project twice (normal and ASan+UBSan) and runs the whole test suite on both.
+# Builds the project twice (normal and ASan+UBSan) and runs the whole test suite on both, then
+# every extra stage in scripts/ci/ (each a script that builds and checks one thing of its own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -11,5 +12,10 @@ for preset in default asan; do
   cmake --preset "${preset}"
   cmake --build --preset "${preset}" -j"${jobs}"
   ctest --preset "${preset}" -j"${jobs}" || status=1
+done
+for stage in scripts/ci/*.sh; do
+  [ -e "${stage}" ] || continue
+  echo "=== stage $(basename "${stage}" .sh) ==="
+  bash "${stage}" || status=1
 done
 exit "${status}"
