@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev
   qt6-base-dev libgl-dev
   xvfb xauth
+  libtirpc-dev rpcsvc-proto rpcbind
 )
 
 missing=()
