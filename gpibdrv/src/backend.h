@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <string>
 
 #include "call.h"
+#include "gpibdrv/bus_device.h"
 
 namespace gpibdrv {
 
@@ -28,6 +31,18 @@ class Waiter {
   std::condition_variable& changed_;
 };
 
+/// The simbus:: controls of a simulated bus. Only the sim backend has them; on any other
+/// backend they change nothing.
+class SimControls {
+ public:
+  virtual void installDevice(int board, std::shared_ptr<BusDevice> device) = 0;
+  virtual void setTimeout(std::chrono::milliseconds timeout) = 0;
+  virtual void setControllerInCharge(int board, bool inCharge) = 0;
+
+ protected:
+  ~SimControls() = default;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -38,6 +53,12 @@ class Backend {
   virtual Outcome devClear(const Call& call, Waiter& waiter) = 0;
   virtual Outcome findLstn(const Call& call, Waiter& waiter) = 0;
   virtual Outcome sendIfc(const Call& call, Waiter& waiter) = 0;
+
+  /// The simulated bus behind this backend, or null for a real one.
+  virtual SimControls* simControls() { return nullptr; }
+  /// What the routine just run cost beyond the bus (a network backend's round trips), for
+  /// the end of its trace line; empty when there is nothing to add.
+  virtual std::string traceNote() const { return {}; }
 };
 
 }  // namespace gpibdrv

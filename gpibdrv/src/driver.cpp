@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "sim/instrument_factory.h"
+#include "backends.h"
 
 namespace gpibdrv {
 namespace {
@@ -80,56 +80,28 @@ void Driver::start() {
   std::string problem;
   if (!trace_.configure(settings_.trace, problem)) notice(problem);
   for (const std::string& line : settings_.problems) notice(line);
-  sim_.reset(settings_.timeout);
-  linuxGpib_.unload();
-  switch (settings_.backend) {
-    case BackendKind::Sim:
-      backend_ = &sim_;
-      startSim();
-      break;
-    case BackendKind::LinuxGpib:
-      backend_ = &linuxGpib_;
-      if (!linuxGpib_.load(settings_.linuxGpibLibrary, problem)) fail(problem);
-      break;
-    case BackendKind::Unknown:
-      fail("gpibdrv: unknown GPIBDRV_BACKEND=" + settings_.backendName + " (use sim or linux-gpib)");
-      break;
-  }
+  // The old backend goes first: a library it loaded or a link it holds is released before
+  // the new one takes the board.
+  backend_.reset();
+  backend_ = StartBackend({settings_, [this](const std::string& line) { notice(line); }}, problem);
+  if (!backend_) fail(problem);
 }
 
-void Driver::startSim() {
-  std::string error;
-  sim::SimSetup setup;
-  try {
-    setup = sim::MakeInstrument(settings_.rackFile, &error);
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
-  if (!error.empty()) {
-    fail(error);
-    return;
-  }
-  if (!setup.device) return;
-  if (!ValidBoard(setup.board)) {
-    fail("gpibdrv: the rack names board " + std::to_string(setup.board) + " (boards are 0 to 15)");
-    return;
-  }
-  sim_.installDevice(setup.board, std::move(setup.device));
-  sim_.setControllerInCharge(setup.board, !setup.boardNotCic);
-}
-
-Outcome Driver::dispatch(const Call& call, std::unique_lock<std::mutex>& lock) {
-  if (broken_) return Failed(GPIB_EDVR);
+Outcome Driver::dispatch(const Call& call, std::unique_lock<std::mutex>& lock, std::string& note) {
+  if (broken_ || !backend_) return Failed(GPIB_EDVR);
   if (const std::optional<int> iberr = CheckArguments(call)) return Failed(*iberr);
   Injection& injection = injections_[Index(call.routine)];
   if (injection.remaining > 0) {
     --injection.remaining;
     return Failed(injection.iberr);
   }
+  const std::shared_ptr<Backend> backend = backend_;
   Waiter waiter(lock, changed_);
-  if (backend_ == &sim_ && latency_.count() > 0) waiter.sleepFor(latency_);
+  if (backend->simControls() && latency_.count() > 0) waiter.sleepFor(latency_);
   try {
-    return (backend_->*kMethods[Index(call.routine)])(call, waiter);
+    const Outcome outcome = (backend.get()->*kMethods[Index(call.routine)])(call, waiter);
+    note = backend->traceNote();
+    return outcome;
   } catch (const std::exception& e) {
     notice(std::string("gpibdrv: ") + call.entry + " failed: " + e.what());
     return Failed(GPIB_EDVR);
@@ -138,9 +110,14 @@ Outcome Driver::dispatch(const Call& call, std::unique_lock<std::mutex>& lock) {
 
 Outcome Driver::run(const Call& call) {
   std::unique_lock<std::mutex> lock = lockStarted();
-  const Outcome outcome = dispatch(call, lock);
+  std::string note;
+  const Outcome outcome = dispatch(call, lock, note);
   PublishGlobals(outcome);
-  if (trace_.enabled()) trace_.write(DescribeCall(call, outcome));
+  if (trace_.enabled()) {
+    std::string line = DescribeCall(call, outcome);
+    if (!note.empty()) line += " " + note;
+    trace_.write(line);
+  }
   changed_.notify_all();
   return outcome;
 }
@@ -153,13 +130,13 @@ void Driver::reset() {
 
 void Driver::installDevice(int board, std::shared_ptr<BusDevice> device) {
   std::unique_lock<std::mutex> lock = lockStarted();
-  if (ValidBoard(board)) sim_.installDevice(board, std::move(device));
+  if (SimControls* bus = simControls(); bus && ValidBoard(board)) bus->installDevice(board, std::move(device));
   changed_.notify_all();
 }
 
 void Driver::setTimeout(std::chrono::milliseconds timeout) {
   std::unique_lock<std::mutex> lock = lockStarted();
-  sim_.setTimeout(timeout);
+  if (SimControls* bus = simControls()) bus->setTimeout(timeout);
   changed_.notify_all();
 }
 
@@ -170,7 +147,7 @@ void Driver::setLatency(std::chrono::microseconds latency) {
 
 void Driver::setControllerInCharge(int board, bool inCharge) {
   std::unique_lock<std::mutex> lock = lockStarted();
-  if (ValidBoard(board)) sim_.setControllerInCharge(board, inCharge);
+  if (SimControls* bus = simControls(); bus && ValidBoard(board)) bus->setControllerInCharge(board, inCharge);
 }
 
 void Driver::injectError(Routine routine, int iberr, int count) {

@@ -1,6 +1,7 @@
-// The driver's front end, one per process whoever loads it: the settings, the chosen backend,
-// the lock, argument checks, injected faults, the slow-bus latency, the bus trace, and the
-// outcome globals. Every exported routine and every simbus:: control goes through here.
+// The driver's front end, one per process whoever loads it: the settings, the backend they
+// choose, the lock, argument checks, injected faults, the simulated bus's latency, the bus
+// trace, and the outcome globals. Every exported routine and every simbus:: control goes
+// through here.
 #pragma once
 
 #include <array>
@@ -11,10 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "backend.h"
 #include "call.h"
-#include "linux_gpib.h"
 #include "settings.h"
-#include "sim_engine.h"
 #include "trace.h"
 
 namespace gpibdrv {
@@ -43,21 +43,23 @@ class Driver {
   Driver() = default;
   std::unique_lock<std::mutex> lockStarted();
   void start();
-  void startSim();
+  /// The controls of the simulated bus, when the backend is one.
+  SimControls* simControls() { return backend_ ? backend_->simControls() : nullptr; }
   void fail(const std::string& message);
   /// A one-line message for the technician: on standard error and in the bus trace.
   void notice(const std::string& message);
-  Outcome dispatch(const Call& call, std::unique_lock<std::mutex>& lock);
+  /// Runs the call on the backend; note gets the backend's addition to the trace line.
+  Outcome dispatch(const Call& call, std::unique_lock<std::mutex>& lock, std::string& note);
 
   std::mutex mutex_;
   std::condition_variable changed_;
   bool started_ = false;
-  bool broken_ = false;  // the backend cannot work (bad rack, missing library): EDVR
+  bool broken_ = false;  // the backend could not start (bad rack, missing library): EDVR
   Settings settings_;
   Trace trace_;
-  SimEngine sim_;
-  LinuxGpib linuxGpib_;
-  Backend* backend_ = &sim_;
+  // Shared with the calls in flight: one that waits with the lock released keeps the backend
+  // it started on even if simbus::Reset() replaces it meanwhile.
+  std::shared_ptr<Backend> backend_;
   std::chrono::microseconds latency_{0};
   std::array<Injection, kRoutineCount> injections_{};
 };

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "backends.h"
+
 namespace gpibdrv {
 namespace {
 
@@ -25,6 +27,8 @@ constexpr int kLinuxDABend = 1;
 constexpr int kLinuxNLend = 2;
 constexpr std::array<int, 3> kLinuxEndMode = {kLinuxNULLend, kLinuxNLend, kLinuxDABend};
 static_assert(GPIB_NULLend == 0 && GPIB_NLend == 1 && GPIB_DABend == 2);
+
+constexpr const char* kDefaultLibrary = "libgpib.so.0";
 
 template <class T>
 void Bind(void* handle, const char* name, T& slot) {
@@ -99,5 +103,13 @@ Outcome LinuxGpib::findLstn(const Call& call, Waiter&) {
 }
 
 Outcome LinuxGpib::sendIfc(const Call& call, Waiter&) { return forward(entries_.sendIfc, call.board); }
+
+std::shared_ptr<Backend> MakeLinuxGpibBackend(const BackendSetup&, std::string& problem) {
+  std::string library = SettingText("GPIBDRV_LINUX_GPIB_LIBRARY");
+  if (library.empty()) library = kDefaultLibrary;
+  auto backend = std::make_shared<LinuxGpib>();
+  if (!backend->load(library, problem)) return nullptr;
+  return backend;
+}
 
 }  // namespace gpibdrv

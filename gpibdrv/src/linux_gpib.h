@@ -1,5 +1,6 @@
-// Backend linux-gpib: each routine goes to the Linux GPIB library (libgpib.so.0) of a real
-// board, loaded by name at start-up; its outcome globals are copied into ours.
+// Backend linux-gpib: each routine goes to the Linux GPIB library of a real board (libgpib.so.0,
+// or GPIBDRV_LINUX_GPIB_LIBRARY), loaded by name at start-up; its outcome globals are copied
+// into ours.
 #pragma once
 
 #include <string>

@@ -43,20 +43,13 @@ constexpr long kMaxLatencyUs = 10'000'000;
 
 Settings ReadSettings() {
   Settings settings;
-  if (const std::string_view backend = Env("GPIBDRV_BACKEND"); !backend.empty()) {
-    settings.backendName = std::string(backend);
-    settings.backend = backend == "sim"          ? BackendKind::Sim
-                       : backend == "linux-gpib" ? BackendKind::LinuxGpib
-                                                 : BackendKind::Unknown;
-  }
-  settings.rackFile = std::string(Env("GPIBDRV_RACK"));
-  settings.trace = std::string(Env("GPIBDRV_TRACE"));
-  if (const std::string_view library = Env("GPIBDRV_LINUX_GPIB_LIBRARY"); !library.empty()) {
-    settings.linuxGpibLibrary = std::string(library);
-  }
+  settings.backendName = SettingText("GPIBDRV_BACKEND");
+  settings.trace = SettingText("GPIBDRV_TRACE");
   ReadDuration("GPIBDRV_TIMEOUT_MS", kMaxTimeoutMs, settings.timeout, settings);
   ReadDuration("GPIBDRV_LATENCY_US", kMaxLatencyUs, settings.latency, settings);
   return settings;
 }
+
+std::string SettingText(const char* name) { return std::string(Env(name)); }
 
 }  // namespace gpibdrv

@@ -11,11 +11,6 @@ constexpr auto kTalkPoll = std::chrono::milliseconds(2);
 
 }  // namespace
 
-void SimEngine::reset(std::chrono::milliseconds timeout) {
-  boards_ = {};
-  timeout_ = timeout;
-}
-
 void SimEngine::installDevice(int board, std::shared_ptr<BusDevice> device) {
   Board& target = boards_.at(static_cast<std::size_t>(board));
   target.device = std::move(device);

@@ -1,6 +1,6 @@
-// The simulated bus: boards with their devices, the controller-in-charge role, message
-// assembly from end modes, reads that stop at EOI or the count, serial polls and the SRQ line.
-// The devices themselves (the rack, a scripted instrument) sit behind BusDevice.
+// The simulated bus of backend sim: boards with their devices, the controller-in-charge role,
+// message assembly from end modes, reads that stop at EOI or the count, serial polls and the
+// SRQ line. The devices themselves (the rack, a scripted instrument) sit behind BusDevice.
 #pragma once
 
 #include <array>
@@ -14,13 +14,17 @@
 
 namespace gpibdrv {
 
-class SimEngine final : public Backend {
+class SimEngine final : public Backend, public SimControls {
  public:
-  /// Empties every board, makes each controller-in-charge, sets the time limit.
-  void reset(std::chrono::milliseconds timeout);
-  void installDevice(int board, std::shared_ptr<BusDevice> device);
-  void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
-  void setControllerInCharge(int board, bool inCharge) { boards_.at(static_cast<std::size_t>(board)).inCharge = inCharge; }
+  /// Every board empty and controller-in-charge, with the given time limit.
+  explicit SimEngine(std::chrono::milliseconds timeout) : timeout_(timeout) {}
+
+  void installDevice(int board, std::shared_ptr<BusDevice> device) override;
+  void setTimeout(std::chrono::milliseconds timeout) override { timeout_ = timeout; }
+  void setControllerInCharge(int board, bool inCharge) override {
+    boards_.at(static_cast<std::size_t>(board)).inCharge = inCharge;
+  }
+  SimControls* simControls() override { return this; }
 
   Outcome send(const Call& call, Waiter& waiter) override;
   Outcome receive(const Call& call, Waiter& waiter) override;

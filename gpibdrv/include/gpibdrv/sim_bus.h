@@ -1,6 +1,7 @@
 // Control of the board driver's simulated bus, for tests and tools in the same process.
-// The driver's routines (Send, Receive, ...) reach whatever device is installed here; by
-// default that is the simulated rack chosen by the driver's settings.
+// On backend sim the driver's routines (Send, Receive, ...) reach whatever device is installed
+// here; by default that is the simulated rack chosen by the driver's settings. On any other
+// backend the bus controls change nothing; Reset, InjectError and SetTraceSink work on all.
 #pragma once
 
 #include <chrono>
