@@ -81,7 +81,7 @@ int32_t KX81RDSYSCONFIG(int16_t* pBuf) {
   if (pBuf == nullptr) return BadArgument();
   CallGuard guard;
   LibraryState& s = State();
-  // All 32 bytes are copied however many arrived: the rest is the buffer's older content.
+  // The 32 bytes are copied unchanged; the panel decodes them itself.
   const std::int32_t code = GPIBSendReceive("Q2", s.szReceive, kSysConfigLength);
   if (code == 0) std::memcpy(pBuf, s.szReceive, kSysConfigLength);
   return code;

@@ -61,11 +61,17 @@ std::int32_t GPIBSendReceive(const char* szCommand, char* szResult, std::int32_t
   std::int32_t code = 0;
   if (!SendText(szCommand, code)) return code;
   const Outcome o = DriverReceive(gState.iId, Address(), szResult, lCount);
-  // The terminator goes at lCount whatever arrived: a short reply leaves the buffer's older
-  // bytes between its end and lCount, as the instrument's clients have always seen it.
+  // The terminator goes at lCount whatever arrived, as the instrument's clients have always
+  // seen it.
   if (lCount < kMaxReplyCount) szResult[lCount] = '\0';
   if (o.failed()) return GpibFailure(o.err);
-  return PostTest();
+  // The completion check runs for a short reply too: the instrument still requests service
+  // for the command, and a request left standing would answer the next command's wait.
+  code = PostTest();
+  if (code != 0) return code;
+  // A reply cut short leaves the older bytes of the buffer between its end and lCount;
+  // every caller expects exactly lCount bytes, so none of it may be taken as the answer.
+  return o.cnt < lCount ? FormatReturnCode(KX81_SHORT_REPLY, 0, 0) : 0;
 }
 
 std::int32_t PostTest() {

@@ -42,7 +42,8 @@ class CallGuard {
 /// Sends szString (up to its zero byte; the driver adds linefeed and EOI), then PostTest.
 std::int32_t GPIBSend(const char* szString);
 /// Sends szCommand, reads up to lCount (0..256) reply bytes into szResult, zero-terminates at
-/// lCount when lCount < 256 (whatever arrived), then PostTest.
+/// lCount when lCount < 256 (whatever arrived), then PostTest. A completed command whose reply
+/// had fewer than lCount bytes gives KX81_SHORT_REPLY.
 std::int32_t GPIBSendReceive(const char* szCommand, char* szResult, std::int32_t lCount);
 /// Completion check: waits for the service request and serial-polls until bit 0x40 shows or
 /// 10 000 ms have passed.

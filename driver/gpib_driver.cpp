@@ -49,10 +49,10 @@ const DriverTable* Driver() {
   return &gLoaded.table;
 }
 
-Outcome OutcomeOf(const DriverTable& t) { return {*t.ibsta, *t.iberr}; }
+Outcome OutcomeOf(const DriverTable& t) { return {*t.ibsta, *t.iberr, *t.ibcntl}; }
 
 // Without a driver the call is not made: ERR with error code 0.
-constexpr Outcome kNoDriver{kIbstaErr, 0};
+constexpr Outcome kNoDriver{kIbstaErr, 0, 0};
 
 }  // namespace
 

@@ -27,10 +27,11 @@ struct DriverTable {
   long* ibcntl;
 };
 
-/// What one driver call left behind: its status word and its error code.
+/// What one driver call left behind: its status word, its error code and its byte count.
 struct Outcome {
   int sta;
   int err;
+  long cnt;
   bool failed() const { return (sta & kIbstaErr) != 0; }
 };
 

@@ -44,8 +44,9 @@ class InstantInstrument : public gpibdrv::BusDevice {
   int primaryAddress() const override { return 29; }
   bool isListening() const override { return true; }
   void onMessage(std::string_view message, gpibdrv::Clock::time_point) override {
-    // Reads (binary "<" or ASCII query) get zero bytes, enough for any element reply.
-    pending_ = (!message.empty() && (message[0] == '<' || message[0] == 'Q')) ? 8 : 0;
+    // Reads (binary "<" or ASCII query) get 12 zero bytes: the whole reply of "Q0" and of
+    // every primitive and element read (a read stops at its count; a shorter reply fails).
+    pending_ = (!message.empty() && (message[0] == '<' || message[0] == 'Q')) ? 12 : 0;
     srq_ = true;
   }
   std::size_t onTalk(std::span<std::uint8_t> out, bool& eoi, gpibdrv::Clock::time_point) override {

@@ -32,12 +32,16 @@ extern "C" {
  * bits 0-15  result: one of the KX81_* values below
  * bits 16-23 the instrument's serial-poll status byte less its service-request bit 0x40
  *            (non-zero only with KX81_INSTRUMENT_ERROR from the completion check)
- * bits 24-31 the GPIB driver's iberr (non-zero only with KX81_GPIB_FAILURE) */
+ * bits 24-31 the GPIB driver's iberr (non-zero only with KX81_GPIB_FAILURE)
+ * Test the class with kx81ResultOf(lRet) == KX81_...; the results are not bit flags. */
 #define KX81_OK 0
 #define KX81_BAD_FORMAT 16       /* EEPROM block format letter other than b c i l f */
 #define KX81_GPIB_FAILURE 32     /* driver error, no service request, 10 000 ms time-out, no driver */
 #define KX81_INSTRUMENT_ERROR 64 /* status byte error bits, or a non-zero command-status word */
 #define KX81_BAD_ARGUMENT 128    /* argument rejected before any bus traffic; nothing written */
+#define KX81_SHORT_REPLY 256     /* the command completed but its reply had fewer bytes than the
+                                    call reads (every read expects a reply of fixed size); the
+                                    other fields are 0 and nothing was written */
 
 /* Instrument status byte bits (bits 16-23 of a return code). */
 #define KX81_STB_BUS_ERROR 0x01

@@ -55,21 +55,18 @@ TEST_F(AsciiRead, SysIdCopiesLineEndsAndStopsAtTwelve) {
   EXPECT_EQ(Board().calls[1].count, 12);
 }
 
-TEST_F(AsciiRead, SysConfigCopies32BytesWhateverArrived) {
-  char older[32];
-  for (int i = 0; i < 32; ++i) older[i] = static_cast<char>(0xa0 + i);
-  Board().Reply(std::string(older, 32));
-  std::int16_t buf[16] = {};
+TEST_F(AsciiRead, SysConfigCopiesThe32BytesUnchanged) {
+  char bytes[32];
+  for (int i = 0; i < 32; ++i) bytes[i] = static_cast<char>(0xa0 + i);
+  bytes[3] = '\0';  // binary content, zero bytes included
+  Board().Reply(std::string(bytes, 32));
+  std::int16_t buf[17] = {};
+  buf[16] = 99;
   ASSERT_EQ(kx81RdSysConfig(buf), 0);
-  Board().Reply(std::string("\x01\x00\x02", 3));  // a short reply: the rest is older content
-  ASSERT_EQ(kx81RdSysConfig(buf), 0);
-  unsigned char bytes[32];
-  std::memcpy(bytes, buf, 32);
-  EXPECT_EQ(bytes[0], 0x01);
-  EXPECT_EQ(bytes[1], 0x00);
-  EXPECT_EQ(bytes[2], 0x02);
-  for (int i = 3; i < 32; ++i) EXPECT_EQ(bytes[i], 0xa0 + i) << i;
+  EXPECT_EQ(std::memcmp(buf, bytes, 32), 0);
+  EXPECT_EQ(buf[16], 99);
   EXPECT_EQ(Board().sent.back(), "Q2");
+  EXPECT_EQ(Board().calls[1].count, 32);
 }
 
 TEST_F(AsciiRead, DataSamplesAreTheInstrumentsBytesLowFirst) {

@@ -102,7 +102,7 @@ TEST_F(Bus, ReplyTerminatedAtLCountWhateverArrived) {
   char reply[16];
   std::memset(reply, 'x', sizeof reply);
   instrument->expect().reply("12345");
-  ASSERT_EQ(kx81::GPIBSendReceive("Q57", reply, 8), 0);
+  ASSERT_EQ(kx81::GPIBSendReceive("Q57", reply, 8), KX81_SHORT_REPLY);
   EXPECT_EQ(std::string(reply), "12345xxx");
   instrument->expect().reply("SN0123456789");  // more than requested: the read stops at 8
   char serial[16] = {};

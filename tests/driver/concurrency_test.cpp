@@ -15,6 +15,7 @@ TEST(Concurrency, TransactionsNeverInterleave) {
   kxtest::FakeBoardScope scope;
   Board().yieldInCalls = true;
   constexpr int kCalls = 300;
+  for (int k = 0; k < 2 * kCalls; ++k) Board().CmdStatus(0);  // the status words, all zero
   auto worker = [](std::int16_t channel) {
     for (int k = 0; k < kCalls; ++k) EXPECT_EQ(kx81SelGainByCode(channel, k), 0);
   };

@@ -133,6 +133,7 @@ class BlockFormat : public Eeprom, public ::testing::WithParamInterface<FormatCa
 
 TEST_P(BlockFormat, CountsSpacesAndLetters) {
   unsigned char buf[64] = {};
+  for (int k = 0; k < 16; ++k) Board().ReplyAt4(8, {});  // whole replies for every element read
   EXPECT_EQ(kx81RdEeBlock(0, 0, buf, GetParam().format), GetParam().code);
   EXPECT_EQ(Board().sent.size(), GetParam().transfers);
   Board().sent.clear();

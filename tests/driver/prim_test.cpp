@@ -131,7 +131,7 @@ TEST_F(FirmwareRevision, TextFromByteFourAtMostEightCharacters) {
 }
 
 TEST_F(FirmwareRevision, WrittenBeforeTheStatusCheck) {
-  Board().Reply(std::string("\0\0\0\0" "2.0\0", 8));
+  Board().Reply(std::string("\0\0\0\0" "2.0\0\0\0\0\0", 12));
   Board().CmdStatus(1);
   char text[16] = "old";
   EXPECT_EQ(kx81RdFwRev(4, text), 64);

@@ -9,6 +9,7 @@
 #include "gpibdrv/sim_bus.h"
 #include "kx81cal.h"
 #include "sim/instrument_factory.h"
+#include "sim/rack.h"
 
 namespace {
 
@@ -28,8 +29,14 @@ class Rack : public ::testing::Test {
     gpibdrv::simbus::InstallDevice(setup.board, setup.device);
     kx81::State() = kx81::LibraryState{};
     kx81SetAddress(static_cast<std::int16_t>(setup.board), 29);
+    rack_ = std::dynamic_pointer_cast<sim::Rack>(setup.device);
   }
   ~Rack() override { gpibdrv::simbus::Reset(); }
+
+  sim::Rack& RackModel() { return *rack_; }
+
+ private:
+  std::shared_ptr<sim::Rack> rack_;
 };
 
 TEST_F(Rack, Identity) {
@@ -48,6 +55,20 @@ TEST_F(Rack, Identity) {
   EXPECT_EQ(dig, 2);
   std::int16_t config[16];
   EXPECT_EQ(kx81RdSysConfig(config), 0);
+}
+
+TEST_F(Rack, ACutReplyFailsAndTheNextCallIsServedAsUsual) {
+  sim::Faults& faults = RackModel().faults();
+  faults.addReplyFault({"Q0", sim::ReplyFault::Short, 4, 1});
+  faults.addReplyFault({"<*", sim::ReplyFault::Short, 5, 1});
+  char id[13] = "keep";
+  EXPECT_EQ(kx81RdSysId(id), KX81_SHORT_REPLY);
+  EXPECT_STREQ(id, "keep");
+  std::uint32_t d = 7;
+  EXPECT_EQ(kx81RdEeDWord(kFullAmp, 0, &d), KX81_SHORT_REPLY);
+  EXPECT_EQ(d, 7u);
+  ASSERT_EQ(kx81RdSysId(id), 0);
+  EXPECT_STREQ(id, "KX8100 V3.02");
 }
 
 TEST_F(Rack, PrimitivesAndTheirFailureClasses) {

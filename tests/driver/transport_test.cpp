@@ -132,7 +132,7 @@ TEST_F(Transport, FailedSendIsNotRepeatedAndNothingIsRead) {
 
 TEST_F(Transport, SendsTheTextWithLinefeedEndModeAndReceivesWithStopAtEoi) {
   char reply[16] = {};
-  Board().Reply("ABC");
+  Board().Reply("KX8100 V3.02");
   ASSERT_EQ(kx81::GPIBSendReceive("Q0", reply, 12), 0);
   const auto& calls = Board().calls;
   ASSERT_GE(calls.size(), 2u);
@@ -144,12 +144,25 @@ TEST_F(Transport, SendsTheTextWithLinefeedEndModeAndReceivesWithStopAtEoi) {
   EXPECT_EQ(calls[2].routine, Routine::WaitSrq);
 }
 
-TEST_F(Transport, TerminatorAtLCountEvenForAShortReply) {
+TEST_F(Transport, AShortReplyIsTerminatedAtLCountAndReportedAfterTheCompletionCheck) {
   char reply[16];
   std::memset(reply, 'x', sizeof reply);
   Board().Reply("12345");
-  ASSERT_EQ(kx81::GPIBSendReceive("Q57", reply, 8), 0);
+  EXPECT_EQ(kx81::GPIBSendReceive("Q57", reply, 8), KX81_SHORT_REPLY);
   EXPECT_EQ(std::string(reply), "12345xxx");  // older bytes stay up to position 8
+  // The service request of the command is still taken, so it cannot answer the next wait.
+  EXPECT_EQ(Board().Count(Routine::WaitSrq), 1u);
+  EXPECT_EQ(Board().Count(Routine::ReadStatusByte), 1u);
+}
+
+TEST_F(Transport, AnInstrumentErrorOutranksTheShortReplyItCameWith) {
+  char reply[16] = {};
+  Board().Reply("12");
+  Board().statusBytes = {0x44};
+  EXPECT_EQ(kx81::GPIBSendReceive("Q57", reply, 8), 0x00040040);
+  Board().Reply("12");
+  Board().srqStates = {0};
+  EXPECT_EQ(kx81::GPIBSendReceive("Q57", reply, 8), 32);
 }
 
 TEST_F(Transport, TerminatorIsWrittenEvenWhenTheReadFails) {
