@@ -14,7 +14,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 foreach(f ${LIBDIR}/libkx81cal.so.1.0.0 ${LIBDIR}/libkx81cal.so.1
-          ${LIBDIR}/libkx81cal.so ${LIBDIR}/libgpibdrv.so
+          ${LIBDIR}/libkx81cal.so ${LIBDIR}/kx8100/libgpibdrv.so
           include/kx81cal.h include/kx81cal_names.h
           ${LIBDIR}/cmake/KX81CAL/KX81CALConfig.cmake
           ${LIBDIR}/cmake/KX81CAL/KX81CALConfigVersion.cmake
