@@ -1,5 +1,8 @@
-// EEPROM element transfers. They end with the transfer's own code: unlike the primitives they
-// do not read the channel's command status afterwards.
+// EEPROM element transfers. The card takes a well-formed element command and answers it
+// (a read even with a reply) also when it refuses it, an address past the end for one: the
+// refusal shows only in its command-status word, which says how its last primitive went and
+// is overwritten by the next. So every element, like a primitive, reads the word right after
+// its own transfer; one read after a whole block would see only the last element's outcome.
 #include "eeprom.h"
 
 #include <cstring>
@@ -38,8 +41,13 @@ std::int32_t ReadElement(std::int16_t iChannel, std::uint16_t iAddress, Element 
   const ElementOp& op = OpOf(e);
   if (!ComposeCommand(iChannel, op.readOpcode, true, {Word(iAddress)})) return BadArgument();
   LibraryState& s = State();
-  const std::int32_t code = GPIBSendReceive(s.szSend, s.szReceive, op.nResponse);
-  if (code == 0) std::memcpy(raw, s.szReceive + kReplyValueAt, static_cast<std::size_t>(op.size));
+  std::int32_t code = GPIBSendReceive(s.szSend, s.szReceive, op.nResponse);
+  if (code != 0) return code;
+  // The status read reuses the receive buffer: keep the value aside until the card accepted.
+  std::uint8_t value[4] = {};
+  std::memcpy(value, s.szReceive + kReplyValueAt, static_cast<std::size_t>(op.size));
+  code = GetStatus(iChannel);
+  if (code == 0) std::memcpy(raw, value, static_cast<std::size_t>(op.size));
   return code;
 }
 
@@ -48,7 +56,8 @@ std::int32_t WriteElement(std::int16_t iChannel, std::uint16_t iAddress, Element
   if (!ComposeCommand(iChannel, op.writeOpcode, false, {Word(iAddress), {value, op.digits}})) {
     return BadArgument();
   }
-  return GPIBSend(State().szSend);
+  const std::int32_t code = GPIBSend(State().szSend);
+  return code != 0 ? code : GetStatus(iChannel);
 }
 
 }  // namespace kx81

@@ -118,14 +118,15 @@ void PrimitiveWithStatus(benchmark::State& state, Driver driver) {
   Run(state, driver, 2, [] { return KX81SELGAINBYCODE(17, 5); });
 }
 
+// Each EEPROM element is its command and the command-status read.
 void EepromBlockRead32(benchmark::State& state, Driver driver) {
   unsigned char buf[32];
-  Run(state, driver, 32, [&buf] { return KX81RDEEBLOCK(3, 0x40, buf, "32b"); });
+  Run(state, driver, 64, [&buf] { return KX81RDEEBLOCK(3, 0x40, buf, "32b"); });
 }
 
 void EepromBlockWrite32(benchmark::State& state, Driver driver) {
   unsigned char buf[32] = {1, 2, 3, 4, 5};
-  Run(state, driver, 32, [&buf] { return KX81WREEBLOCK(3, 0x40, buf, "31b c"); });
+  Run(state, driver, 64, [&buf] { return KX81WREEBLOCK(3, 0x40, buf, "31b c"); });
 }
 
 BENCHMARK_CAPTURE(SendReceive, library_only, Driver::Null);

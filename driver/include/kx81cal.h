@@ -163,7 +163,13 @@ KX81CAL_API int32_t KX81SELVEXCBYCODE(int16_t iChannel, int16_t iCode);
 /* Opcode 0xb0: DAC iType then iValue as 16-bit hex ("%02x%04x", unmasked). */
 KX81CAL_API int32_t KX81WRDAC(int16_t iChannel, int16_t iType, int16_t iValue);
 
-/* ---- Calibration EEPROM (no command-status check; values written on success only) -----------
+/* ---- Calibration EEPROM: element commands, each followed by the command-status check -------
+ * The card refuses an element (an address past the end of its 2 KiB, a write it cannot make)
+ * only in its command-status word, which holds the outcome of its last command alone; so
+ * every element transfer reads the word right after it, as a primitive does: a refused
+ * element gives KX81_INSTRUMENT_ERROR with the other fields 0, and a read stores nothing.
+ * A block stops at its first refused element (the elements before it stay transferred).
+ * Each element costs two bus transactions. Values are written on full success only.
  * Byte orders, as intended: kx81RdEeWord takes reply byte 4 as the LOW byte, while the block
  * read's "i" element takes it as the HIGH byte; kx81RdEeDWord takes byte 4 as least
  * significant, the block's "l" as most significant; "f" moves the float's bytes unchanged. */

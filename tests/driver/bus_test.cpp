@@ -133,6 +133,10 @@ TEST_F(Bus, OneCommandOfEveryFamily) {
   instrument->expect().reply(ReplyAt4(6, {0x00, 0x00}));  // its status read
   instrument->expect().reply(ReplyAt4(6, {0x12, 0x34}));  // DAC read
   instrument->expect().reply(ReplyAt4(6, {0x00, 0x00}));  // its status read
+  for (int k = 0; k < 3; ++k) {
+    instrument->expect();                                   // an EEPROM element write
+    instrument->expect().reply(ReplyAt4(6, {0x00, 0x00}));  // its status read
+  }
   EXPECT_EQ(kx81SetGain(100.1f, 0), 0);
   EXPECT_EQ(kx81SelGainByCode(2, 5), 0);
   std::int16_t dac = 0;
@@ -143,7 +147,7 @@ TEST_F(Bus, OneCommandOfEveryFamily) {
   EXPECT_EQ(block[2], 0xba);
   EXPECT_EQ(instrument->messages(),
             (Texts{"G100.0999", ">0000049405", "<00000400", "<0000203001", "<00002000", ">000002a0001012",
-                   ">000002a0001134", ">000002a00012ba"}));
+                   "<00000200", ">000002a0001134", "<00000200", ">000002a00012ba", "<00000200"}));
 }
 
 TEST_F(Bus, CommandStatusWordGives64AndEarlyReadsHaveStored) {
@@ -160,7 +164,9 @@ TEST_F(Bus, CommandStatusWordGives64AndEarlyReadsHaveStored) {
 
 TEST_F(Bus, EepromBlockRoundTripThroughTheWire) {
   instrument->expect().reply(ReplyAt4(6, {0x12, 0x34}));
+  instrument->expect().reply(ReplyAt4(6, {0x00, 0x00}));
   instrument->expect().reply(ReplyAt4(8, {0x01, 0x02, 0x03, 0x04}));
+  instrument->expect().reply(ReplyAt4(6, {0x00, 0x00}));
   unsigned char buf[6] = {};
   ASSERT_EQ(kx81RdEeBlock(17, 0x10, buf, "i L"), 0);
   std::uint16_t i = 0;
@@ -169,7 +175,7 @@ TEST_F(Bus, EepromBlockRoundTripThroughTheWire) {
   std::memcpy(&l, buf + 2, 4);
   EXPECT_EQ(i, 0x1234);
   EXPECT_EQ(l, 0x01020304u);
-  EXPECT_EQ(instrument->messages(), (Texts{"<010002210010", "<010002220012"}));
+  EXPECT_EQ(instrument->messages(), (Texts{"<010002210010", "<01000200", "<010002220012", "<01000200"}));
 }
 
 }  // namespace

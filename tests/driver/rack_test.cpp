@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 
+#include "command_cases.h"
 #include "gpib.h"
 #include "gpibdrv/sim_bus.h"
 #include "kx81cal.h"
@@ -161,12 +164,72 @@ TEST_F(Rack, EepromBlockRoundTripWithChecksums) {
   unsigned char back[16] = {};
   ASSERT_EQ(kx81RdEeBlock(kFullAmp, kFreeEeprom, back, format), 0);
   EXPECT_EQ(std::memcmp(back, record, 14), 0);
-  // Past the end of the EEPROM the card refuses only in its command-status word, which the
-  // EEPROM transfers do not read: the block reports success, the status read tells.
-  EXPECT_EQ(kx81WrEeBlock(kFullAmp, 0x7ff, record, "i"), 0);
-  std::int16_t word = 0;
-  ASSERT_EQ(kx81RdCmdStatus(kFullAmp, &word), 0);
-  EXPECT_NE(word, 0);
 }
 
 }  // namespace
+
+// EEPROM transfers the card refuses, in its command-status word only: none is reported as
+// stored or read. The EEPROM holds 2 KiB (addresses 0x000..0x7ff).
+struct RefusalCase {
+  const char* name;
+  std::function<std::int32_t(void* out)> call;
+  std::optional<sim::CommandStatusFault> fault;  // a refusal the card makes of its own
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedEeprom : public Rack, public ::testing::WithParamInterface<RefusalCase> {};
+
+template <typename T>
+T* As(void* out) {
+  return static_cast<T*>(out);
+}
+
+constexpr std::uint16_t kWriteFailed = 0x0020;
+
+const RefusalCase kRefusals[] = {
+    {"DWordWriteAt7FE", [](void*) { return kx81WrEeDWord(kFullAmp, 0x7fe, 0x01020304u); }, {}},
+    {"WordWriteAtMinusOne", [](void*) { return kx81WrEeWord(kFullAmp, -1, 0x1234); }, {}},
+    {"ByteReadPastTheEnd", [](void* o) { return kx81RdEeByte(kFullAmp, 0x800, As<std::uint16_t>(o)); }, {}},
+    {"DWordReadAcrossTheEnd", [](void* o) { return kx81RdEeDWord(kFullAmp, 0x7fd, As<std::uint32_t>(o)); }, {}},
+    {"BlockReadRunningPastTheEnd",
+     [](void* o) { return kx81RdEeBlock(kFullAmp, 0x800, As<unsigned char>(o), "2l"); }, {}},
+    {"WriteTheCardRefuses", [](void*) { return kx81WrEeByte(kFullAmp, kFreeEeprom, 0x55); },
+     sim::CommandStatusFault{0xa0, kFullAmp, kWriteFailed, 1}},
+    {"ReadTheCardRefuses", [](void* o) { return kx81RdEeWord(kFullAmp, kFreeEeprom, As<std::uint16_t>(o)); },
+     sim::CommandStatusFault{0x21, kFullAmp, kWriteFailed, 1}},
+};
+
+TEST_P(RefusedEeprom, Is64AndNothingIsStored) {
+  if (GetParam().fault) RackModel().faults().addCommandStatus(*GetParam().fault);
+  alignas(8) unsigned char out[16];
+  std::memset(out, 0xEE, sizeof out);
+  const std::int32_t code = GetParam().call(out);
+  EXPECT_EQ(code, KX81_INSTRUMENT_ERROR);
+  EXPECT_EQ(kx81StatusOf(code), 0);
+  for (unsigned char b : out) EXPECT_EQ(b, 0xEE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusedEeprom, ::testing::ValuesIn(kRefusals), kxtest::CaseName());
+
+// The word holds the last element's outcome only, so a refusal in the middle of a block
+// would be gone by its end: the block stops at the refused element.
+TEST_F(Rack, ABlockStopsAtTheElementTheCardRefused) {
+  RackModel().faults().addCommandStatus({0xa1, kFullAmp, kWriteFailed, 1});
+  unsigned char record[5] = {0x11, 0x22, 0x33, 0x44, 0x55};
+  const auto& eeprom = RackModel().card(kFullAmp)->eeprom;
+  const auto before = eeprom;
+  EXPECT_EQ(kx81WrEeBlock(kFullAmp, kFreeEeprom, record, "b i 2b"), KX81_INSTRUMENT_ERROR);
+  EXPECT_EQ(eeprom[kFreeEeprom], 0x11);
+  // The elements after the refused word are not sent.
+  EXPECT_EQ(eeprom[kFreeEeprom + 3], before[kFreeEeprom + 3]);
+  EXPECT_EQ(eeprom[kFreeEeprom + 4], before[kFreeEeprom + 4]);
+  // A block that runs past the end keeps what fitted and reports the refusal.
+  const std::uint32_t first = 0x0a0b0c0du, second = 0x01020304u;
+  unsigned char tail[8];
+  std::memcpy(tail, &first, 4);
+  std::memcpy(tail + 4, &second, 4);
+  EXPECT_EQ(kx81WrEeBlock(kFullAmp, 0x7fc, tail, "2l"), KX81_INSTRUMENT_ERROR);
+  EXPECT_EQ(eeprom[0x7fc], 0x0a);
+  EXPECT_EQ(eeprom[0x7ff], 0x0d);
+}

@@ -42,10 +42,10 @@ const ShortReplyCase kCases[] = {
     {"SysConfig", {32}, 0, 1, [](void* o) { return kx81RdSysConfig(As<std::int16_t>(o)); }},
     {"SysConfigOneByteShort", {32}, 0, 31, [](void* o) { return kx81RdSysConfig(As<std::int16_t>(o)); }},
     {"Data", {128}, 0, 2, [](void* o) { return kx81RdData(As<std::int16_t>(o), 64); }},
-    {"EeByte", {5}, 0, 4, [](void* o) { return kx81RdEeByte(1, 0x10, As<std::uint16_t>(o)); }},
-    {"EeWord", {6}, 0, 4, [](void* o) { return kx81RdEeWord(1, 0x10, As<std::uint16_t>(o)); }},
-    {"EeDWord", {8}, 0, 7, [](void* o) { return kx81RdEeDWord(1, 0x10, As<std::uint32_t>(o)); }},
-    {"EeBlockElement", {8}, 0, 5, [](void* o) { return kx81RdEeBlock(1, 0x10, As<unsigned char>(o), "l"); }},
+    {"EeByte", {5, 6}, 0, 4, [](void* o) { return kx81RdEeByte(1, 0x10, As<std::uint16_t>(o)); }},
+    {"EeWord", {6, 6}, 0, 4, [](void* o) { return kx81RdEeWord(1, 0x10, As<std::uint16_t>(o)); }},
+    {"EeDWord", {8, 6}, 0, 7, [](void* o) { return kx81RdEeDWord(1, 0x10, As<std::uint32_t>(o)); }},
+    {"EeBlockElement", {8, 6}, 0, 5, [](void* o) { return kx81RdEeBlock(1, 0x10, As<unsigned char>(o), "l"); }},
     {"Dac", {6, 6}, 0, 5, [](void* o) { return kx81RdDac(5, 1, As<std::int16_t>(o)); }},
     // Even a read that stores before its status check stores nothing it did not receive.
     {"EarlyStoringRead", {6, 6}, 0, 5, [](void* o) { return kx81RdDigType(3, As<std::int16_t>(o)); }},
@@ -53,6 +53,7 @@ const ShortReplyCase kCases[] = {
     {"CommandStatus", {6}, 0, 5, [](void* o) { return kx81RdCmdStatus(3, As<std::int16_t>(o)); }},
     // A cut status read must not make a refused command look accepted.
     {"StatusReadOfAWrite", {0, 6}, 1, 4, [](void*) { return kx81SelGainByCode(2, 5); }, false},
+    {"StatusReadOfAnEepromWrite", {0, 6}, 1, 5, [](void*) { return kx81WrEeWord(1, 0x10, 0x1234); }, false},
     {"StatusReadOfARead", {6, 6}, 1, 5, [](void* o) { return kx81RdAdcBits(3, As<std::int16_t>(o)); }},
 };
 

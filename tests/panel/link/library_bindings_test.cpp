@@ -111,10 +111,11 @@ TEST_F(LibraryBindingsTest, FirmwareRevisionIsEightCharacters) {
 
 TEST_F(LibraryBindingsTest, EepromByteAndModeReads) {
   instrument->expect().reply(std::string(4, '\0') + '\x2A');
+  CommandStatus(0);
   std::int16_t byte = 0;
   lib::kx81RdEeByte(17, 0x10, byte);
   EXPECT_EQ(byte, 0x2A);
-  EXPECT_EQ(instrument->messages().back(), "<010002200010");
+  EXPECT_EQ(instrument->messages(), (Messages{"<010002200010", "<01000200"}));
 
   instrument->expect().reply(std::string(4, '\0') + '\x05' + '\0');
   CommandStatus(0);
@@ -217,7 +218,11 @@ const BindingCase kBindingCases[] = {
        ret = Export<decltype(::KX81WRDAC)>(kx, "KX81WRDAC")(5, 2, 0x0123);
        return std::string();
      }},
-    {"kx81RdEeByte", [](auto& i) { i.expect().reply(std::string(4, '\0') + '\x9C'); },
+    {"kx81RdEeByte",
+     [](auto& i) {
+       i.expect().reply(std::string(4, '\0') + '\x9C');
+       i.expect().reply(WordReply(0));
+     },
      [] {
        std::int16_t v = -1;
        lib::kx81RdEeByte(17, 0x2B, v);
