@@ -1,0 +1,52 @@
+// Bad command lines: exit code 2, a message that says what is wrong, and nothing on the bus.
+#include "kx81_fixture.h"
+
+namespace kx81test {
+namespace {
+
+using Kx81Usage = Kx81Test;
+
+struct UsageCase {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+TEST_F(Kx81Usage, RefusedBeforeTheBus) {
+  const UsageCase cases[] = {
+      {{}, "A subcommand is required"},
+      {{"frobnicate"}, "unknown command \"frobnicate\""},
+      {{"show"}, "CH is required"},
+      {{"show", "200"}, "CH"},
+      {{"show", "three"}, "CH"},
+      {{"--address", "31", "map"}, "--address"},
+      {{"--board", "-1", "map"}, "--board"},
+      {{"--rack", "/nonexistent/rack.json", "map"}, "/nonexistent/rack.json"},
+      {{"set", "1"}, "nothing to set"},
+      {{"set", "1", "--excitation", "5W"}, "expected off, on, a voltage"},
+      {{"set", "1", "--input", "XX"}, "expected one of TR VC"},
+      {{"set", "1", "--autozero", "sometimes"}, "--autozero"},
+      {{"set", "1", "--filter", "10.5"}, "whole number of hertz"},
+      {{"set", "1", "--variable"}, "--variable needs --gain"},
+      {{"set", "1", "--gain", "abc"}, "--gain"},
+  };
+  for (const UsageCase& c : cases) {
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.exit, 2) << testing::PrintToString(c.args) << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << testing::PrintToString(c.args) << "\n" << r.err;
+  }
+  EXPECT_EQ(busCalls(), 0);
+}
+
+TEST_F(Kx81Usage, HelpOnEveryLevelExitsZero) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"map", "--help"}, {"show", "--help"}, {"set", "--help"}}) {
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.exit, 0) << testing::PrintToString(args);
+    EXPECT_NE(r.out.find("Usage:"), std::string::npos) << r.out;
+  }
+  EXPECT_NE(Run({"set", "--help"}).out.find("--autozero"), std::string::npos);
+  EXPECT_EQ(busCalls(), 0);
+}
+
+}  // namespace
+}  // namespace kx81test

@@ -1,0 +1,83 @@
+#include "cli.h"
+
+#include <cstdlib>
+
+#include "commands.h"
+#include "kx81cal.h"
+#include "return_code.h"
+
+namespace kx81tool {
+namespace {
+
+void AddGlobalOptions(CLI::App& app, GlobalOptions& o) {
+  app.add_option("--board", o.bus.board, "GPIB board index")->check(CLI::Range(0, 15))->capture_default_str();
+  app.add_option("--address", o.bus.address, "the instrument's GPIB primary address")
+      ->check(CLI::Range(0, 30))->capture_default_str();
+  app.add_option("--backend", o.backend, "board driver backend (sim, linux-gpib, ...); default: GPIBDRV_BACKEND or sim");
+  app.add_option("--rack", o.rack, "rack file for the sim backend; default: GPIBDRV_RACK or the built-in rack")
+      ->check(CLI::ExistingFile);
+  app.add_option("--trace", o.trace, "bus trace: a file (appended) or stderr; default: GPIBDRV_TRACE");
+  app.add_flag("--json", o.json, "machine-readable output (JSON; JSON lines for readings)");
+}
+
+// The board driver reads its settings from the environment when it starts, which is at the
+// first bus call below; the options override what the environment says.
+void ApplyGlobalOptions(const GlobalOptions& o) {
+  if (!o.backend.empty()) setenv("GPIBDRV_BACKEND", o.backend.c_str(), 1);
+  if (!o.rack.empty()) setenv("GPIBDRV_RACK", o.rack.c_str(), 1);
+  if (!o.trace.empty()) setenv("GPIBDRV_TRACE", o.trace.c_str(), 1);
+  kx81SetAddress(o.bus.board, o.bus.address);
+}
+
+const char* kFooter =
+    "Exit codes: 0 success, 1 the instrument or the bus failed (or what it holds differs), 2 bad usage or "
+    "input file.\nCH is the slot number of a card, as `kx81 map` lists them.";
+
+}  // namespace
+
+CLI::Option* AddSlotArgument(CLI::App& command, int& slot) {
+  return command.add_option("CH", slot, "the card's slot (0..127)")->required()->check(CLI::Range(0, 127));
+}
+
+int Run(int argc, const char* const* argv, Streams io) {
+  Context ctx{io, {}};
+  CLI::App app("kx81: the 8100 system from the command line", "kx81");
+  app.footer(kFooter);
+  app.fallthrough();
+  app.require_subcommand(1);
+  AddGlobalOptions(app, ctx.options);
+  Commands commands;
+  AddMapCommand(app, ctx, commands);
+  AddChannelCommands(app, ctx, commands);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::RequiredError& e) {
+    if (app.get_subcommands().empty() && !app.remaining().empty()) {
+      io.err << "kx81: unknown command \"" << app.remaining().front() << "\"\n" << "Run with --help for more information.\n";
+      return kExitUsage;
+    }
+    app.exit(e, io.out, io.err);
+    return kExitUsage;
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e, io.out, io.err);
+    return code == 0 ? kExitOk : kExitUsage;
+  }
+  try {
+    ApplyGlobalOptions(ctx.options);
+    commands.runParsed();
+  } catch (const UsageError& e) {
+    io.err << "kx81: " << e.what() << '\n';
+    return kExitUsage;
+  } catch (const Failure& e) {
+    io.err << "kx81: " << e.what();
+    if (e.code() != 0) io.err << ": " << DescribeReturnCode(e.code());
+    io.err << '\n';
+    return kExitFailure;
+  } catch (const std::exception& e) {
+    io.err << "kx81: " << e.what() << '\n';
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace kx81tool

@@ -1,0 +1,30 @@
+// A progress bar on standard error for long operations, drawn only for a person at a terminal
+// (never into a pipe or a file, never with --json). It erases itself when done.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "context.h"
+
+namespace kx81tool {
+
+class Progress {
+ public:
+  Progress(Context& ctx, std::string label, std::size_t total);
+  ~Progress();
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
+  /// done of total steps are finished; redraws when the bar would change.
+  void update(std::size_t done);
+
+ private:
+  Context& ctx_;
+  std::string label_;
+  std::size_t total_;
+  bool shown_;
+  int drawn_ = -1;  // permille last drawn
+};
+
+}  // namespace kx81tool
