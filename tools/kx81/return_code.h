@@ -7,11 +7,6 @@
 
 #include "kx81cal.h"
 
-// A reply with fewer bytes than the call reads; named here until the header names it.
-#ifndef KX81_SHORT_REPLY
-#define KX81_SHORT_REPLY 256
-#endif
-
 namespace kx81tool {
 
 /// Packs a result, status byte and GPIB error the way the library does (bits 0-15, 16-23, 24-31).
