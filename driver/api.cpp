@@ -94,7 +94,8 @@ int32_t KX81RDDATA(int16_t* pBuf, int16_t nCount) {
   if (!Compose("R1D%d", static_cast<int>(nCount))) return BadArgument();
   const std::int32_t bytes = 2 * static_cast<std::int32_t>(nCount);
   const std::int32_t code = GPIBSendReceive(s.szSend, s.szReceive, bytes);
-  // Samples are passed on as the instrument's bytes, low byte first.
+  // The reply's bytes as they arrived (each sample high byte first): callers have always
+  // received this raw copy and decode it themselves (kx81SampleOf).
   if (code == 0) std::memcpy(pBuf, s.szReceive, static_cast<std::size_t>(bytes));
   return code;
 }

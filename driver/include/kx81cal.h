@@ -90,9 +90,17 @@ KX81CAL_API int32_t KX81RDSERIALNUMBER(char *pBuf);
 KX81CAL_API int32_t KX81RDSYSCONFIG(int16_t *pBuf);
 /* "Q0": identification text, at most 12 characters; pBuf >= 13 bytes, on success only. */
 KX81CAL_API int32_t KX81RDSYSID(char *pBuf);
-/* "R1D<n>": nCount (1..128) samples. Byte order: the instrument's bytes are passed on as they
- * arrive (low byte first), so on a little-endian host each element is the signed sample. */
+/* "R1D<n>": nCount (1..128) samples, on success only. Byte order: the instrument sends each
+ * sample as a signed 16-bit value HIGH byte first, and pBuf receives the 2 x nCount reply
+ * bytes exactly as they arrived. So pBuf[i] is the sample itself only on a big-endian host;
+ * on a little-endian host (x86, ARM) each element is byte-swapped (samples 128 and 129 read
+ * as -32768 and -32512). Decode with kx81SampleOf(pBuf, i) below, on any host. */
 KX81CAL_API int32_t KX81RDDATA(int16_t *pBuf, int16_t nCount);
+/* Sample i of a kx81RdData buffer: its two bytes taken high byte first, as a signed value. */
+static inline int16_t kx81SampleOf(const int16_t *pBuf, int i) {
+  const unsigned char *b = (const unsigned char *)pBuf + 2 * i;
+  return (int16_t)(uint16_t)(((unsigned)b[0] << 8) | b[1]);
+}
 /* "C1A?B?Z?E?Y?S?" from the KX81_MODE_* bits of iMode; other bits are ignored. */
 KX81CAL_API int32_t KX81SELECTOPMODES(int16_t iMode);
 /* "S<n>": address channel iChannel from now on; any value is sent, "-" when negative. */

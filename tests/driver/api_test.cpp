@@ -69,16 +69,19 @@ TEST_F(AsciiRead, SysConfigCopiesThe32BytesUnchanged) {
   EXPECT_EQ(Board().calls[1].count, 32);
 }
 
-TEST_F(AsciiRead, DataSamplesAreTheInstrumentsBytesLowFirst) {
-  Board().Reply(std::string("\x34\x12\xff\xff\x00\x80", 6));
-  std::int16_t samples[4] = {7, 7, 7, 7};
-  ASSERT_EQ(kx81RdData(samples, 3), 0);
-  EXPECT_EQ(Board().sent, std::vector<std::string>{"R1D3"});
-  EXPECT_EQ(Board().calls[1].count, 6);
-  EXPECT_EQ(samples[0], 0x1234);
-  EXPECT_EQ(samples[1], -1);
-  EXPECT_EQ(samples[2], -32768);
-  EXPECT_EQ(samples[3], 7);
+// The instrument sends each sample high byte first; the buffer gets the bytes as they came,
+// and kx81SampleOf decodes them on any host.
+TEST_F(AsciiRead, DataSamplesAreTheInstrumentsBytesAsSent) {
+  const std::string reply("\x00\x80\x00\x81\xff\xff\x80\x00\x12\x34", 10);
+  Board().Reply(reply);
+  std::int16_t samples[6] = {7, 7, 7, 7, 7, 7};
+  ASSERT_EQ(kx81RdData(samples, 5), 0);
+  EXPECT_EQ(Board().sent, std::vector<std::string>{"R1D5"});
+  EXPECT_EQ(Board().calls[1].count, 10);
+  EXPECT_EQ(std::memcmp(samples, reply.data(), reply.size()), 0);
+  EXPECT_EQ(samples[5], 7);
+  const std::int16_t decoded[] = {128, 129, -1, -32768, 0x1234};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(kx81SampleOf(samples, i), decoded[i]) << i;
 }
 
 TEST_F(AsciiRead, DataOf128SamplesFillsTheWholeReceiveBuffer) {

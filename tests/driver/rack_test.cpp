@@ -125,6 +125,26 @@ TEST_F(Rack, AsciiSetUpOfTheSelectedChannel) {
   EXPECT_EQ(kx81RdData(samples, 1), 0);
 }
 
+// The rack sends samples high byte first. An auto-zero correction far beyond full scale
+// drives each converter to its limit: -2048 counts (0xF800) on the 12-bit card, +32767
+// (0x7FFF) on the 16-bit one, which a raw element shows as 248 and -129 on a little-endian
+// host.
+TEST_F(Rack, DataSamplesDecodeHighByteFirst) {
+  RackModel().card(kFullAmp)->amp->autoZeroCounts = 1e6;
+  RackModel().card(kExtAmp)->amp->autoZeroCounts = -1e6;
+  const std::pair<std::int16_t, std::int16_t> limits[] = {{kFullAmp, -2048}, {kExtAmp, 32767}};
+  for (const auto& [slot, limit] : limits) {
+    ASSERT_EQ(kx81SelectChannel(slot), 0);
+    std::int16_t samples[2] = {};
+    ASSERT_EQ(kx81RdData(samples, 2), 0);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(samples);
+    EXPECT_EQ(bytes[0], static_cast<std::uint16_t>(limit) >> 8) << slot;
+    EXPECT_EQ(bytes[1], static_cast<std::uint16_t>(limit) & 0xff) << slot;
+    EXPECT_EQ(kx81SampleOf(samples, 0), limit);
+    EXPECT_EQ(kx81SampleOf(samples, 1), limit);
+  }
+}
+
 TEST_F(Rack, EepromElementsTravelMostSignificantByteFirst) {
   ASSERT_EQ(kx81WrEeByte(kFullAmp, kFreeEeprom, 0xc8), 0);
   std::uint16_t n = 0;
