@@ -27,6 +27,9 @@ class Kx81Test : public ::testing::Test {
   void UseRackFile(const std::string& json);
   /// Runs "kx81 args..."; terminal says whether standard error counts as a terminal.
   RunResult Run(const std::vector<std::string>& args, bool terminal = false);
+  /// From the nth message (counted from 1) that begins with prefix on, those messages end
+  /// with the given status bits: a fault that strikes part-way through a command.
+  void FailFromNth(const std::string& prefix, int n, std::uint8_t bits);
   /// The number of board driver calls made since the test began.
   int busCalls() const { return *busCalls_; }
 

@@ -49,6 +49,7 @@ int Run(int argc, const char* const* argv, Streams io) {
   Commands commands;
   AddMapCommand(app, ctx, commands);
   AddChannelCommands(app, ctx, commands);
+  AddReadCommand(app, ctx, commands);
   try {
     app.parse(argc, argv);
   } catch (const CLI::RequiredError& e) {

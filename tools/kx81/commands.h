@@ -35,5 +35,6 @@ CLI::Option* AddSlotArgument(CLI::App& command, int& slot);
 
 void AddMapCommand(CLI::App& app, Context& ctx, Commands& commands);
 void AddChannelCommands(CLI::App& app, Context& ctx, Commands& commands);
+void AddReadCommand(CLI::App& app, Context& ctx, Commands& commands);
 
 }  // namespace kx81tool

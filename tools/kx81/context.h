@@ -12,7 +12,8 @@ namespace kx81tool {
 struct Streams {
   std::ostream& out;
   std::ostream& err;
-  bool terminal = false;  // standard error is a terminal: progress bars may be drawn there
+  bool terminal = false;     // standard error is a terminal: progress bars may be drawn there
+  bool outTerminal = false;  // standard output is a terminal too: data lines would cut a bar
 };
 
 struct GlobalOptions {

@@ -7,5 +7,5 @@
 #include "cli.h"
 
 int main(int argc, char** argv) {
-  return kx81tool::Run(argc, argv, {std::cout, std::cerr, isatty(STDERR_FILENO) == 1});
+  return kx81tool::Run(argc, argv, {std::cout, std::cerr, isatty(STDERR_FILENO) == 1, isatty(STDOUT_FILENO) == 1});
 }
