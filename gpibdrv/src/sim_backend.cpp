@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "backends.h"
+#include "rack_location.h"
 #include "sim/instrument_factory.h"
 #include "sim_engine.h"
 
@@ -12,7 +13,7 @@ std::shared_ptr<Backend> MakeSimBackend(const BackendSetup& setup, std::string& 
   auto bus = std::make_shared<SimEngine>(setup.settings.timeout);
   sim::SimSetup rack;
   try {
-    rack = sim::MakeInstrument(SettingText("GPIBDRV_RACK"), &problem);
+    rack = sim::MakeInstrument(LocateRackFile(SettingText("GPIBDRV_RACK")), &problem);
   } catch (const std::exception& e) {
     problem = e.what();
   }

@@ -88,4 +88,30 @@ TEST_F(RackTest, MissingRackFileIsReported) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("/nonexistent/rack.json"), std::string::npos);
 }
 
+// A bare name is looked up among the racks that come with the driver (here: the build tree's
+// copy of the example rack, as a package finds its installed one); other names stay paths.
+TEST_F(RackTest, BareRackNameFindsTheRackFilesBesideTheDriver) {
+  struct Case {
+    const char* setting;
+    bool loads;
+  };
+  for (const Case& c : {Case{"example", true}, Case{"example.json", true}, Case{"no-such-rack", false}}) {
+    SCOPED_TRACE(c.setting);
+    ScopedEnv rack("GPIBDRV_RACK", c.setting);
+    testing::internal::CaptureStderr();
+    gpibdrv::simbus::Reset();
+    gpibdrv::simbus::SetTimeout(kShortTimeout);
+    SendText("S1");
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (!c.loads) {
+      EXPECT_EQ(iberr, GPIB_EDVR);
+      EXPECT_NE(err.find("no-such-rack"), std::string::npos) << err;
+      continue;
+    }
+    // A rack file that was not found would leave the driver failing every call.
+    EXPECT_FALSE(Failed()) << iberr << " " << err;
+    EXPECT_EQ(err, "");
+  }
+}
+
 }  // namespace
