@@ -16,4 +16,9 @@ void Query(InstrumentLink& link, std::string_view text, std::string& reply, std:
   ReportCommandError(link);
 }
 
+void QueryWhole(InstrumentLink& link, std::string_view text, std::string& reply, std::int32_t lCount) {
+  Query(link, text, reply, lCount);
+  if (link.lRecvCount < lCount) ReportShortReply(link, lCount);
+}
+
 }  // namespace panel::commands

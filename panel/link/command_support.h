@@ -47,5 +47,8 @@ std::optional<typename Table::value_type> Row(const Table& table, std::int16_t c
 void Command(InstrumentLink& link, std::string_view text);
 /// Sets reply to lCount blanks, runs the query and reports a failure (error 28000).
 void Query(InstrumentLink& link, std::string_view text, std::string& reply, std::int32_t lCount);
+/// Query for a reply of exactly lCount bytes (the samples): a reply that ends early is
+/// reported as a failure too (ReportShortReply, error 28000), never decoded from blanks.
+void QueryWhole(InstrumentLink& link, std::string_view text, std::string& reply, std::int32_t lCount);
 
 }  // namespace panel::commands

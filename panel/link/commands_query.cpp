@@ -1,4 +1,5 @@
 // The command procedures that query the instrument and decode its reply.
+#include <algorithm>
 #include <string>
 
 #include "link/command_support.h"
@@ -11,6 +12,7 @@
 namespace panel {
 
 using commands::Query;
+using commands::QueryWhole;
 
 namespace {
 
@@ -97,10 +99,13 @@ void kx81GetSystem(InstrumentLink& link, std::array<std::int16_t, kSlotCount>& b
   SendPolledQuery(link, "Q2", reply, kSystemReply);
   ReportCommandError(link);
   // 128 presence flags, eight per character, lowest bit first; the last 16 characters are
-  // not used.
+  // not used. A character that never arrived is still the blank the buffer was filled
+  // with, whose bit 5 would invent a card in every eighth slot: it counts as no card.
+  const int arrived = std::clamp<int>(link.lRecvCount, 0, kSystemMapChars);
   for (int i = 0; i < kSystemMapChars; ++i) {
+    const unsigned flags = i < arrived ? Code(reply[static_cast<std::size_t>(i)]) : 0U;
     for (int j = 0; j < kBitsPerChar; ++j) {
-      const bool present = (Code(reply[static_cast<std::size_t>(i)]) & (1U << j)) != 0;
+      const bool present = (flags & (1U << j)) != 0;
       bInstalled[static_cast<std::size_t>(i * kBitsPerChar + j)] = present ? kTrue : kFalse;
     }
   }
@@ -126,13 +131,13 @@ void kx81GetTable(InstrumentLink& link, std::int16_t iTable, std::span<float> sn
 
 void kx81ReadData(InstrumentLink& link, std::int16_t& iSample) {
   std::string reply;
-  Query(link, "R1D1", reply, kSampleBytes);
+  QueryWhole(link, "R1D1", reply, kSampleBytes);
   iSample = Sample(reply, 0);
 }
 
 void kx81ReadData128(InstrumentLink& link, std::array<std::int16_t, kBlockSamples>& iSamples) {
   std::string reply;
-  Query(link, "R1D128", reply, kBlockSamples * kSampleBytes);
+  QueryWhole(link, "R1D128", reply, kBlockSamples * kSampleBytes);
   for (std::size_t i = 0; i < iSamples.size(); ++i) {
     iSamples[i] = Sample(reply, i * kSampleBytes);
   }

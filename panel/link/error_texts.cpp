@@ -21,6 +21,7 @@ constexpr std::array kStepTexts{
     StepText{5, "GPIB error during ReadStatusByte"},
     StepText{6, "Instrument returned error"},
     StepText{100, "System didn't respond"},
+    StepText{101, "Reply too short"},
 };
 
 struct BitName {

@@ -7,6 +7,7 @@
 #include "link/errors.h"
 #include "link/message_box.h"
 #include "link/number_text.h"
+#include "link/transactions.h"
 
 namespace panel {
 
@@ -47,6 +48,12 @@ void ReportCommandError(const InstrumentLink& link) {
     text += IberrText(link.Gpib.iberr);
   }
   ShowAndRaise(text);
+}
+
+void ReportShortReply(InstrumentLink& link, std::int32_t lExpected) {
+  link.iErrStep = kStepShortReply;
+  ShowAndRaise(ErrStepText(link.iErrStep) + kLinefeed + "Received " +
+               std::to_string(link.lRecvCount) + " of " + std::to_string(lExpected) + " bytes");
 }
 
 void ReportLibraryError(std::int32_t lRet) {

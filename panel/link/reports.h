@@ -13,6 +13,9 @@ namespace panel {
 /// Nothing when link.iErrStep is 0; otherwise shows the step text, the status byte and
 /// the driver error under the program's title and raises error 28000.
 void ReportCommandError(const InstrumentLink& link);
+/// A fixed-length reply that ended early: records step kStepShortReply in link, shows
+/// "Reply too short" with the bytes received and expected, and raises error 28000.
+[[noreturn]] void ReportShortReply(InstrumentLink& link, std::int32_t lExpected);
 /// Shows the status byte and driver error fields of a KX81CAL return code and raises error
 /// 28000 when either is non-zero; the low word (the library's own result) is not examined.
 void ReportLibraryError(std::int32_t lRet);

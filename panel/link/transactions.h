@@ -21,6 +21,9 @@ constexpr std::int16_t kStepNoSrq = 4;
 constexpr std::int16_t kStepReadStatus = 5;
 constexpr std::int16_t kStepInstrumentError = 6;
 constexpr std::int16_t kStepNoResponse = 100;  ///< polled query: the poll after the send
+/// A query whose reply has a fixed length got fewer bytes, although the transaction itself
+/// completed; set by the command layer, not by the transactions.
+constexpr std::int16_t kStepShortReply = 101;
 
 /// Status byte bit: the instrument requests service (command complete).
 constexpr std::int16_t kStbRqs = 0x40;

@@ -13,6 +13,7 @@
 #include "kxtest/scripted_bus.h"
 #include "link/errors.h"
 #include "link/message_box.h"
+#include "link/transactions.h"
 #include "raised_error.h"
 
 namespace panel {
@@ -232,6 +233,66 @@ TEST_F(CommandsTest, SystemQueryFlagsEveryPresentSlot) {
     const bool present = slot == 0 || slot == 2 || slot == 15 || slot == 120;
     EXPECT_EQ(installed[static_cast<std::size_t>(slot)], present ? kTrue : kFalse) << slot;
   }
+}
+
+// A sample reply cut short by the bus is a failed read, reported once with what arrived;
+// the caller's samples keep their values instead of taking the blanks of the buffer.
+TEST_F(CommandsTest, ShortSampleRepliesAreFailedReads) {
+  struct Case {
+    const char* command;
+    std::size_t bytes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"R1D1", 1, "Reply too short\nReceived 1 of 2 bytes"},
+      {"R1D128", 10, "Reply too short\nReceived 10 of 256 bytes"},
+      {"R1D128", 255, "Reply too short\nReceived 255 of 256 bytes"},
+  };
+  for (const Case& c : cases) {
+    instrument->expect().reply(std::string(c.bytes, '\x01'));
+    box.clear();
+    std::int16_t sample = 7;
+    std::array<std::int16_t, kBlockSamples> block{};
+    block.fill(7);
+    const bool single = c.command == std::string("R1D1");
+    EXPECT_EQ(Raised([&] { single ? kx81ReadData(link, sample) : kx81ReadData128(link, block); }),
+              kErrAlreadyShown)
+        << c.text;
+    EXPECT_EQ(instrument->messages().back(), c.command);
+    EXPECT_EQ(box.shown(), (std::vector<Shown>{{c.text, "PANEL81"}}));
+    EXPECT_EQ(link.iErrStep, kStepShortReply);
+    EXPECT_EQ(sample, 7);
+    EXPECT_TRUE(std::ranges::all_of(block, [](std::int16_t v) { return v == 7; })) << c.text;
+  }
+}
+
+// Characters of the system map that never arrived are no card, whatever the blank filler's
+// bits would say: a reply of one character lists only the slots 0..7 it names.
+TEST_F(CommandsTest, SystemQueryCharactersThatDidNotArriveAreNoCard) {
+  struct Case {
+    std::string reply;
+    std::vector<int> present;
+  };
+  std::string full(32, '\0');
+  full[0] = '\x08';
+  full[1] = ' ';  // a real card in slot 13
+  const Case cases[] = {
+      {"\x08", {3}},
+      {"\x08 ", {3, 13}},
+      {full.substr(0, 15), {3, 13}},
+      {full, {3, 13}},
+  };
+  for (const Case& c : cases) {
+    instrument->expect().reply(c.reply).status({0x40, 0x40}).keepSrq();
+    std::array<std::int16_t, kSlotCount> installed{};
+    kx81GetSystem(link, installed);
+    std::vector<int> present;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      if (installed[static_cast<std::size_t>(slot)] == kTrue) present.push_back(slot);
+    }
+    EXPECT_EQ(present, c.present) << c.reply.size() << " characters";
+  }
+  EXPECT_TRUE(box.shown().empty());
 }
 
 TEST_F(CommandsTest, TableQueries) {
