@@ -18,6 +18,7 @@
 #include "link/message_box.h"
 #include "link/number_text.h"
 #include "link/reports.h"
+#include "link/transactions.h"
 #include "link/utilities.h"
 #include "main/system_model.h"
 
@@ -181,7 +182,9 @@ void frmReadData::TakeData() {
     DisplayHistory();
   } catch (...) {
     chkLoop->setChecked(false);
-    ReportRuntimeError("TakeData", "");
+    // A block cut short has been told in words, with what arrived; a second box with the
+    // bare number would only repeat it.
+    if (gSys.Link.iErrStep != kStepShortReply) ReportRuntimeError("TakeData", "");
   }
 }
 

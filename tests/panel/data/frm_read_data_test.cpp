@@ -224,6 +224,35 @@ TEST_F(ReadDataWindow, FailedReadUnchecksLoopAndReportsUnderTakeData) {
   EXPECT_FALSE(Ink(window).axis);
 }
 
+// A block the bus cut short is a failed read: one report saying what arrived, the loop
+// ends, the picture stays cleared and the history keeps only whole blocks, whether the
+// block lacks most of its samples, its last byte or its first hundred entirely.
+TEST_F(ReadDataWindow, ShortBlockIsAFailedReadToldOnceAndKeptOutOfTheHistory) {
+  for (const std::size_t bytes : {std::size_t{10}, std::size_t{255}, std::size_t{2}}) {
+    instrument->expect().reply(BlockReply(1000));
+    instrument->expect().reply(BlockReply(-500).substr(0, bytes));
+    instrument->expect().reply(BlockReply(1000));
+    frmReadData window;
+    window.show();
+    RecordingMessageBox box;
+    const ScopedMessageBox installed(box);
+    window.findChild<QCheckBox*>("chkLoop")->setChecked(true);
+    Click(window, "cmdTakeData");
+    EXPECT_FALSE(window.findChild<QCheckBox*>("chkLoop")->isChecked()) << bytes;
+    EXPECT_EQ(box.shown(), (std::vector<RecordingMessageBox::Shown>{
+                               {"Reply too short\nReceived " + std::to_string(bytes) + " of 256 bytes",
+                                std::string(kProgramTitle)}}))
+        << bytes;
+    EXPECT_TRUE(Ink(window).dataRows.empty()) << bytes;
+    EXPECT_EQ(LabelText(window, "lblHistory0"), "Last  100 samples") << bytes;
+    EXPECT_EQ(LabelText(window, "lblHistory2"), "Min: 0.305 V  ( 1000)") << bytes;
+    Click(window, "cmdTakeData");
+    EXPECT_EQ(LabelText(window, "lblHistory0"), "Last  200 samples") << bytes;
+    EXPECT_EQ(LabelText(window, "lblHistory2"), "Min: 0.305 V  ( 1000)") << bytes;
+    EXPECT_EQ(box.count(), 1U) << bytes;
+  }
+}
+
 TEST_F(ReadDataWindow, SecondTakeDataDuringALoopDoesNothing) {
   ExpectBlocks(3);
   frmReadData window;
