@@ -22,6 +22,7 @@
 #include "link/library_bindings.h"
 #include "link/reports.h"
 #include "link/utilities.h"
+#include "main/handler_support.h"
 #include "main/list_click.h"
 #include "main/spin_button.h"
 
@@ -243,13 +244,15 @@ void frmPanel81::chkData_Click() {
   }
 }
 
-// A reading whose failure box is still open, or a mapping in progress, lets a tick pass:
-// the box's own event loop would otherwise start another reading under it every second.
+// A tick reads only between the operator's events. While a handler runs, a mapping maps or a
+// reading's own failure box is open, the box's event loop delivers ticks too: a reading then
+// would go out between the handler's commands and replace the status byte its trap looks at
+// after the box (a gain refused with the auto-zero bit alone would get "Other KX error").
+// Such a tick passes; the next one after the handler reads.
 void frmPanel81::tmrData_Timer() {
-  if (bReading_ || bMapping_) return;
-  bReading_ = true;
+  if (iEvents_ > 0) return;
+  const EventScope tick(iEvents_);
   UpdateChkData();
-  bReading_ = false;
 }
 
 bool frmPanel81::eventFilter(QObject* watched, QEvent* event) {
@@ -264,6 +267,7 @@ bool frmPanel81::eventFilter(QObject* watched, QEvent* event) {
       if (enter || (!key->text().isEmpty() && key->key() != Qt::Key_Tab &&
                     key->key() != Qt::Key_Backtab)) {
         int keyAscii = enter ? '\r' : key->text().at(0).unicode();
+        const EventScope handler(iEvents_);
         txtGain_KeyPress(keyAscii);
         if (keyAscii == 0) return true;
       }
@@ -273,6 +277,7 @@ bool frmPanel81::eventFilter(QObject* watched, QEvent* event) {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
       // Menus and other windows taking the focus do not leave the field.
       if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+        const EventScope handler(iEvents_);
         txtGain_LostFocus();
       }
     }

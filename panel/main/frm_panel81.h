@@ -180,9 +180,12 @@ class frmPanel81 : public QMainWindow {
   // Mapping (main_mapping.cpp).
   void MapSlots(const std::array<std::int16_t, kSlotCount>& aPresent, int channels);
 
+  // The operator's events as the window runs them: counted in iEvents_ (ConnectHandlers).
+  template <typename... Args>
+  auto AsEvent(void (frmPanel81::*handler)(Args...));
+
   QWidget* client_ = nullptr;
-  bool bMapping_ = false;       // MapSystem is running; timer ticks wait
-  bool bReading_ = false;       // a tick's reading is still running (its message box is open)
+  int iEvents_ = 0;             // handlers and mappings running; timer ticks wait for them
   bool bSelectFailed_ = false;  // the last channel select failed; "Read data" was disabled
 };
 

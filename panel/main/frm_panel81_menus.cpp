@@ -25,6 +25,7 @@
 #include "link/gpib_device.h"
 #include "link/reports.h"
 #include "main/frm_panel81.h"
+#include "main/handler_support.h"
 #include "main/list_click.h"
 #include "main/spin_button.h"
 
@@ -87,42 +88,52 @@ void frmPanel81::CreateMenus() {
   mnuHelpAbout = Item(mnuHelp, "About...", "mnuHelpAbout");
 }
 
+// Each handler runs as one counted event, so that a timer tick delivered by the event loop of
+// one of its reports (or of a dialog it shows) reads nothing under it.
+template <typename... Args>
+auto frmPanel81::AsEvent(void (frmPanel81::*handler)(Args...)) {
+  return [this, handler](Args... args) {
+    const EventScope event(iEvents_);
+    (this->*handler)(args...);
+  };
+}
+
 void frmPanel81::ConnectHandlers() {
   connect(tmrData, &QTimer::timeout, this, &frmPanel81::tmrData_Timer);
   connect(chkData, &QCheckBox::toggled, this, &frmPanel81::chkData_Click);
-  connect(new ListClick(*lstChannel), &ListClick::Click, this, &frmPanel81::lstChannel_Click);
-  connect(new ListClick(*lstGain), &ListClick::Click, this, &frmPanel81::lstGain_Click);
-  connect(new ListClick(*lstFilter), &ListClick::Click, this, &frmPanel81::lstFilter_Click);
-  connect(new ListClick(*lstExc), &ListClick::Click, this, &frmPanel81::lstExc_Click);
-  connect(new ListClick(*lstInput), &ListClick::Click, this, &frmPanel81::lstInput_Click);
+  connect(new ListClick(*lstChannel), &ListClick::Click, this, AsEvent(&frmPanel81::lstChannel_Click));
+  connect(new ListClick(*lstGain), &ListClick::Click, this, AsEvent(&frmPanel81::lstGain_Click));
+  connect(new ListClick(*lstFilter), &ListClick::Click, this, AsEvent(&frmPanel81::lstFilter_Click));
+  connect(new ListClick(*lstExc), &ListClick::Click, this, AsEvent(&frmPanel81::lstExc_Click));
+  connect(new ListClick(*lstInput), &ListClick::Click, this, AsEvent(&frmPanel81::lstInput_Click));
   // Only the operator's choice: every change the panel makes itself happens while busy.
-  connect(clbAzro, &QComboBox::activated, this, &frmPanel81::clbAzro_Click);
+  connect(clbAzro, &QComboBox::activated, this, AsEvent(&frmPanel81::clbAzro_Click));
   for (int i = 0; i < static_cast<int>(optExcMode.size()); ++i) {
     connect(optExcMode[static_cast<std::size_t>(i)], &QRadioButton::toggled, this,
-            [this, i](bool on) {
-              if (on) optExcMode_Click(i);
+            [i, click = AsEvent(&frmPanel81::optExcMode_Click)](bool on) {
+              if (on) click(i);
             });
   }
-  connect(chkBalance, &QCheckBox::toggled, this, &frmPanel81::chkBalance_Click);
-  connect(chkRemoteSense, &QCheckBox::toggled, this, &frmPanel81::chkRemoteSense_Click);
-  connect(chkZcal, &QCheckBox::toggled, this, &frmPanel81::chkZcal_Click);
-  connect(spnGain, &SpinButton::SpinUp, this, &frmPanel81::spnGain_SpinUp);
-  connect(spnGain, &SpinButton::SpinDown, this, &frmPanel81::spnGain_SpinDown);
+  connect(chkBalance, &QCheckBox::toggled, this, AsEvent(&frmPanel81::chkBalance_Click));
+  connect(chkRemoteSense, &QCheckBox::toggled, this, AsEvent(&frmPanel81::chkRemoteSense_Click));
+  connect(chkZcal, &QCheckBox::toggled, this, AsEvent(&frmPanel81::chkZcal_Click));
+  connect(spnGain, &SpinButton::SpinUp, this, AsEvent(&frmPanel81::spnGain_SpinUp));
+  connect(spnGain, &SpinButton::SpinDown, this, AsEvent(&frmPanel81::spnGain_SpinDown));
 
   connect(mnuFileExit, &QAction::triggered, this, &frmPanel81::mnuFileExit_Click);
-  connect(mnuRemapSystem, &QAction::triggered, this, &frmPanel81::mnuRemapSystem_Click);
-  connect(mnuGpibClear, &QAction::triggered, this, &frmPanel81::mnuGpibClear_Click);
-  connect(mnuGpibConfigure, &QAction::triggered, this, &frmPanel81::mnuGpibConfigure_Click);
+  connect(mnuRemapSystem, &QAction::triggered, this, AsEvent(&frmPanel81::mnuRemapSystem_Click));
+  connect(mnuGpibClear, &QAction::triggered, this, AsEvent(&frmPanel81::mnuGpibClear_Click));
+  connect(mnuGpibConfigure, &QAction::triggered, this, AsEvent(&frmPanel81::mnuGpibConfigure_Click));
   connect(mnuSystem, &QMenu::aboutToShow, this, &frmPanel81::mnuSystem_Click);
-  connect(mnuSystemVersion, &QAction::triggered, this, &frmPanel81::mnuSystemVersion_Click);
-  connect(mnuSystemDebug, &QAction::triggered, this, &frmPanel81::mnuSystemDebug_Click);
+  connect(mnuSystemVersion, &QAction::triggered, this, AsEvent(&frmPanel81::mnuSystemVersion_Click));
+  connect(mnuSystemDebug, &QAction::triggered, this, AsEvent(&frmPanel81::mnuSystemDebug_Click));
   connect(mnuAmp, &QMenu::aboutToShow, this, &frmPanel81::mnuAmp_Click);
-  connect(mnuAmpDigitize, &QAction::triggered, this, &frmPanel81::mnuAmpDigitize_Click);
-  connect(mnuAmpBalance, &QAction::triggered, this, &frmPanel81::mnuAmpBalance_Click);
-  connect(mnuAmpAutozero, &QAction::triggered, this, &frmPanel81::mnuAmpAutozero_Click);
-  connect(mnuAmpResistors, &QAction::triggered, this, &frmPanel81::mnuAmpResistors_Click);
-  connect(mnuAmpAttenuator, &QAction::triggered, this, &frmPanel81::mnuAmpAttenuator_Click);
-  connect(mnuAmpDacs, &QAction::triggered, this, &frmPanel81::mnuAmpDacs_Click);
+  connect(mnuAmpDigitize, &QAction::triggered, this, AsEvent(&frmPanel81::mnuAmpDigitize_Click));
+  connect(mnuAmpBalance, &QAction::triggered, this, AsEvent(&frmPanel81::mnuAmpBalance_Click));
+  connect(mnuAmpAutozero, &QAction::triggered, this, AsEvent(&frmPanel81::mnuAmpAutozero_Click));
+  connect(mnuAmpResistors, &QAction::triggered, this, AsEvent(&frmPanel81::mnuAmpResistors_Click));
+  connect(mnuAmpAttenuator, &QAction::triggered, this, AsEvent(&frmPanel81::mnuAmpAttenuator_Click));
+  connect(mnuAmpDacs, &QAction::triggered, this, AsEvent(&frmPanel81::mnuAmpDacs_Click));
   connect(mnuHelpAbout, &QAction::triggered, this, &frmPanel81::mnuHelpAbout_Click);
 }
 
@@ -203,7 +214,9 @@ void frmPanel81::mnuSystemDebug_Click() {
 void frmPanel81::mnuAmp_Click() {
   const ChannelInfo* ch = CurrentChannel();
   const AmpInfo* amp = CurrentAmp();
-  if (ch == nullptr || amp == nullptr) {
+  // After a refused channel select the instrument still addresses the previous channel:
+  // no item may act on it, the dialogs no more than Balance and Zero.
+  if (ch == nullptr || amp == nullptr || bSelectFailed_) {
     DisableAmpMenu();
     return;
   }

@@ -26,6 +26,19 @@ class BusyScope {
   BusyScope& operator=(const BusyScope&) = delete;
 };
 
+/// Counts one running event handler of the window for its lifetime (with every report it
+/// shows, whose box runs its own event loop): the reading timer waits while any runs.
+class EventScope {
+ public:
+  explicit EventScope(int& running) : running_(running) { ++running_; }
+  ~EventScope() { --running_; }
+  EventScope(const EventScope&) = delete;
+  EventScope& operator=(const EventScope&) = delete;
+
+ private:
+  int& running_;
+};
+
 /// One step of a handler that goes on after a failure the operator has already seen: runs
 /// step and returns true, also after error 28000; any other error is reported under handler
 /// and ends the handler (false).

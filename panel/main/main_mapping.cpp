@@ -9,6 +9,7 @@
 #include "link/number_text.h"
 #include "link/reports.h"
 #include "main/frm_panel81.h"
+#include "main/handler_support.h"
 #include "main/list_click.h"
 #include "main/splash.h"
 #include "main/system_mapping.h"
@@ -33,22 +34,10 @@ void SplashRemoveTrapped() {
   }
 }
 
-/// Clears a flag however the scope is left.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-};
-
 }  // namespace
 
 void frmPanel81::MapSystem() {
-  const FlagScope mapping(bMapping_);
+  const EventScope mapping(iEvents_);
   try {
     std::array<std::int16_t, kSlotCount> aPresent{};
     SplashShowTrapped();

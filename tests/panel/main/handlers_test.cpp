@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "main/display_text.h"
 #include "main/spin_button.h"
@@ -250,19 +251,35 @@ TEST_F(HandlersTest, RefusedCheckBoxKeepsTheBitStoredBeforeTheCommand) {
   }
 }
 
+// A refused reading and one the bus cut to a single byte are both failed readings: one
+// report, the periodic reading stops and the caption keeps the last real reading.
 TEST_F(HandlersTest, DataTimerReadsEachTickAndStopsOnFailure) {
-  ClickBox(*window->chkData);
-  ASSERT_TRUE(window->tmrData->isActive());
-  EXPECT_EQ(window->tmrData->interval(), frmPanel81::kDataIntervalMs);
-  window->tmrData_Timer();
-  EXPECT_EQ(Ascii(), (Texts{"R1D1"}));
+  struct Case {
+    std::function<void()> fault;
+    const char* shown;
+  };
+  const std::vector<Case> cases{
+      {[this] { Refuse("R1D1", 0x08); }, "PANEL81|Instrument returned error\nStatus Byte: 8h ADC"},
+      {[this] { rack().faults().addReplyFault({"R1D1", sim::ReplyFault::Short, 1, 1}); },
+       "PANEL81|Reply too short\nReceived 1 of 2 bytes"},
+  };
+  for (const Case& c : cases) {
+    ClickBox(*window->chkData);
+    ASSERT_TRUE(window->tmrData->isActive());
+    EXPECT_EQ(window->tmrData->interval(), frmPanel81::kDataIntervalMs);
+    ClearRecords();
+    window->tmrData_Timer();
+    EXPECT_EQ(Ascii(), (Texts{"R1D1"}));
+    const QString caption = window->chkData->text();
 
-  ClearRecords();
-  Refuse("R1D1", 0x08);
-  window->tmrData_Timer();
-  EXPECT_EQ(Shown(), (Texts{"PANEL81|Instrument returned error\nStatus Byte: 8h ADC"}));
-  EXPECT_FALSE(window->chkData->isChecked());
-  EXPECT_FALSE(window->tmrData->isActive());
+    ClearRecords();
+    c.fault();
+    window->tmrData_Timer();
+    EXPECT_EQ(Shown(), (Texts{c.shown}));
+    EXPECT_FALSE(window->chkData->isChecked()) << c.shown;
+    EXPECT_FALSE(window->tmrData->isActive()) << c.shown;
+    EXPECT_EQ(window->chkData->text(), caption) << c.shown;
+  }
 }
 
 // A tick while a reading's failure box is open reads nothing: the box would otherwise start
@@ -276,6 +293,45 @@ TEST_F(HandlersTest, TimerTickWaitsForAnOpenFailureBox) {
   box.setOnShow({});
   EXPECT_EQ(Ascii(), (Texts{"R1D1"}));
   EXPECT_EQ(box.count(), 1U);
+}
+
+// A tick that the event loop of a handler's report delivers reads nothing: the reading would
+// replace the status byte the handler looks at after the box, so an answer with the
+// auto-zero bit alone would count as a real failure. The next tick reads again.
+TEST_F(HandlersTest, TimerTickWaitsForAHandlerAndItsReports) {
+  struct Case {
+    const char* command;
+    std::function<void()> act;
+    std::function<bool()> kept;  // the handler took the auto-zero-only answer as expected
+  };
+  const std::vector<Case> cases{
+      {"G 10", [this] { ClickLine(*window->lstGain, 3); },
+       [this] { return Amp().Gain.fValue == 10.0F && window->txtGain->text() == " 10"; }},
+      {"C1A1Y1",
+       [this] {
+         window->clbAzro->setFocus();
+         QTest::keyClick(window->clbAzro, Qt::Key_Up);
+       },
+       [this] {
+         return Amp().iAzroMode == kAzroExternal && window->clbAzro->currentText() == "Ext Azro";
+       }},
+      {"C2R1", [this] { ClickLine(*window->lstInput, 2); },
+       [this] { return Amp().iInputMode == kModeRcal1 && window->lstInput->currentRow() == 2; }},
+  };
+  ClickBox(*window->chkData);
+  for (const Case& c : cases) {
+    ClearRecords();
+    Refuse(c.command, 0x10);
+    box.setOnShow([this](const RecordingMessageBox::Shown&) { window->tmrData_Timer(); });
+    c.act();
+    box.setOnShow({});
+    EXPECT_EQ(Ascii(), (Texts{c.command})) << c.command;
+    EXPECT_EQ(Shown(), (Texts{kAzroOnly})) << c.command;
+    EXPECT_TRUE(c.kept()) << c.command;
+    ClearRecords();
+    window->tmrData_Timer();
+    EXPECT_EQ(Ascii(), (Texts{"R1D1"})) << c.command;
+  }
 }
 
 // A mapping's failure box lets timer ticks through too; they read nothing while it maps.

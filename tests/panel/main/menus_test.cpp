@@ -103,6 +103,35 @@ TEST_F(MenusTest, AmpItemsFollowTheSelectedAmplifier) {
   EXPECT_EQ(AmpItems(), (std::vector<bool>{true, false, false, true, false, true}));
 }
 
+// After a refused channel select the instrument still addresses the channel shown before:
+// no Amp item may act, neither from the menu nor by its shortcut, until a select goes through.
+TEST_F(MenusTest, FailedChannelSelectDisablesEveryAmpItem) {
+  StartDefault();
+  rack().faults().addStatusBits({"S 4", 0x02, 1});
+  ClickLine(*window->lstChannel, 2);  // slot 4: every item but Balance once selected
+  ASSERT_EQ(box.count(), 1U);
+  Open(window->mnuAmp);
+  EXPECT_EQ(AmpItems(), (std::vector<bool>(6, false)));
+  ClearRecords();
+  bool dialogShown = false;  // Ctrl+D would open Read Data; close it rather than wait
+  QTimer::singleShot(0, [&dialogShown] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      dialogShown = true;
+      dialog->reject();
+    }
+  });
+  for (const Qt::Key key : {Qt::Key_D, Qt::Key_Z, Qt::Key_B}) {
+    QTest::keyClick(window.get(), key, Qt::ControlModifier);
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(dialogShown);
+  EXPECT_TRUE(Messages().empty());
+
+  ClickLine(*window->lstChannel, 2);  // the select goes through now
+  Open(window->mnuAmp);
+  EXPECT_EQ(AmpItems(), (std::vector<bool>{true, false, true, true, true, true}));
+}
+
 TEST_F(MenusTest, NoChannelDisablesEveryAmpItem) {
   Start(RackOf({}));
   Open(window->mnuAmp);
