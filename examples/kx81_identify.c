@@ -1,5 +1,5 @@
 /* kx81_identify: prints the 8100 system's identification and, for one channel, its serial
- * number, digitizer type, command set and the first calibration EEPROM bytes.
+ * number, digitizer type, command set, the first calibration EEPROM bytes and four samples.
  *
  *   kx81_identify [channel [board address]]     (defaults: channel 1, board 0, address 29)
  *
@@ -23,6 +23,7 @@ int main(int argc, char **argv) {
   char sysId[13] = "", serial[9] = "";
   int16_t digType = 0, commandSet = 0;
   unsigned char eeprom[4] = {0};
+  int16_t samples[4] = {0};
   int ok = 1;
 
   kx81SetAddress(board, address);
@@ -33,9 +34,13 @@ int main(int argc, char **argv) {
   ok &= Check("kx81RdDigType", kx81RdDigType(channel, &digType));
   ok &= Check("kx81RdCommandSet", kx81RdCommandSet(channel, &commandSet));
   ok &= Check("kx81RdEeBlock", kx81RdEeBlock(channel, 0, eeprom, "4b"));
+  ok &= Check("kx81RdData", kx81RdData(samples, 4));
   if (ok) {
     printf("channel %d: serial %s, digitizer type %d, command set %d\n", channel, serial, digType, commandSet);
     printf("EEPROM 0000: %02x %02x %02x %02x\n", eeprom[0], eeprom[1], eeprom[2], eeprom[3]);
+    /* The samples arrive high byte first, as raw bytes: decode each with kx81SampleOf. */
+    printf("samples: %d %d %d %d\n", kx81SampleOf(samples, 0), kx81SampleOf(samples, 1), kx81SampleOf(samples, 2),
+           kx81SampleOf(samples, 3));
   }
   WEP(0);
   return ok ? 0 : 1;

@@ -9,6 +9,7 @@
 #include "gpib.h"
 #include "gpib_driver.h"
 #include "gpibdrv/bus_device.h"
+#include "gpibdrv/gpib_user.h"
 #include "gpibdrv/sim_bus.h"
 #include "kx81cal.h"
 
@@ -19,19 +20,19 @@ int gSta = 0, gErr = 0, gCnt = 0;
 long gCntl = 0;
 
 void NullSend(int, std::uint16_t, const void*, long count, int) {
-  gSta = 0x0100;
+  gSta = GPIB_CMPL;
   gCntl = count;
 }
 void NullReceive(int, std::uint16_t, void*, long count, int) {
-  gSta = 0x2100;  // END: the reply is already there (the buffer keeps its zeros)
+  gSta = GPIB_END | GPIB_CMPL;  // the reply is already there (the buffer keeps its zeros)
   gCntl = count;
 }
 void NullReadStatusByte(int, std::uint16_t, short* result) {
-  gSta = 0x0100;
-  *result = 0x40;
+  gSta = GPIB_CMPL;
+  *result = GPIB_RQS;
 }
 void NullWaitSrq(int, short* result) {
-  gSta = 0x0100;
+  gSta = GPIB_CMPL;
   *result = 1;
 }
 

@@ -3,7 +3,9 @@
 #ifndef KX81CAL_NAMES_H
 #define KX81CAL_NAMES_H
 
-#include "kx81cal.h"
+#ifndef KX81CAL_H
+#error "include kx81cal.h, which includes this header"
+#endif
 
 #ifndef KX81CAL_NO_MIXED_CASE
 

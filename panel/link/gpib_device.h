@@ -7,18 +7,20 @@
 #include <string>
 #include <string_view>
 
+#include "gpibdrv/gpib_user.h"
+
 namespace panel {
 
 /// ibsta: the call failed; iberr says why.
-constexpr std::int16_t kGpibErr = static_cast<std::int16_t>(0x8000);
+constexpr std::int16_t kGpibErr = static_cast<std::int16_t>(GPIB_ERR);
 /// iberr: the board is not controller-in-charge.
-constexpr std::int16_t kIberrEcic = 1;
+constexpr std::int16_t kIberrEcic = GPIB_ECIC;
 /// Send end mode: a linefeed with EOI follows the last byte.
-constexpr std::int16_t kEndModeNlEoi = 1;
+constexpr std::int16_t kEndModeNlEoi = GPIB_NLend;
 /// Receive termination: stop at EOI or after the requested count.
-constexpr std::int16_t kTermStopEnd = 0x0100;
+constexpr std::int16_t kTermStopEnd = GPIB_STOPend;
 /// Terminator of a driver address list.
-constexpr std::uint16_t kNoAddress = 0xFFFF;
+constexpr std::uint16_t kNoAddress = GPIB_NOADDR;
 
 /// The instrument on the bus and the outcome of the last driver call made through it.
 struct GpibDevice {

@@ -26,7 +26,7 @@ constexpr std::int16_t kStepNoResponse = 100;  ///< polled query: the poll after
 constexpr std::int16_t kStepShortReply = 101;
 
 /// Status byte bit: the instrument requests service (command complete).
-constexpr std::int16_t kStbRqs = 0x40;
+constexpr std::int16_t kStbRqs = GPIB_RQS;
 
 /// A command without reply: send, wait for the service request, serial poll.
 void SendCommand(InstrumentLink& link, std::string_view sCmd);

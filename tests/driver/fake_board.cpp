@@ -7,15 +7,16 @@
 
 #include "gpib.h"
 #include "gpib_driver.h"
+#include "gpibdrv/gpib_user.h"
 
 namespace kxtest {
 namespace {
 
 std::unique_ptr<FakeBoard> gBoard;
 
-constexpr int kErr = 0x8000;
-constexpr int kCmpl = 0x0100;
-constexpr std::uint8_t kRqs = 0x40;
+constexpr int kErr = GPIB_ERR;
+constexpr int kCmpl = GPIB_CMPL;
+constexpr std::uint8_t kRqs = GPIB_RQS;
 
 // Records the call and applies a queued failure of this routine; true when it fails.
 bool Enter(FakeBoard& b, DriverCall call) {

@@ -61,6 +61,9 @@ enum {
   GPIB_STOPend = 0x0100 /* Receive: stop at EOI (or at the count) */
 };
 
+/* Serial-poll status byte: bit 6 (RQS) is set by a device that requested service. */
+enum { GPIB_RQS = 0x40 };
+
 /* Outcome of the last call of the IEEE 488.2 routines below. */
 GPIBDRV_API extern int ibsta;
 GPIBDRV_API extern int iberr;

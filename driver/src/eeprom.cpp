@@ -7,9 +7,10 @@
 
 #include <cstring>
 
+#include "command_status.h"
 #include "gpib.h"
-#include "prim.h"
-#include "util.h"
+#include "protocol.h"
+#include "return_code.h"
 
 namespace kx81 {
 namespace {
@@ -39,8 +40,8 @@ int ElementSize(Element e) { return OpOf(e).size; }
 
 std::int32_t ReadElement(std::int16_t iChannel, std::uint16_t iAddress, Element e, std::uint8_t raw[4]) {
   const ElementOp& op = OpOf(e);
-  if (!ComposeCommand(iChannel, op.readOpcode, true, {Word(iAddress)})) return BadArgument();
   LibraryState& s = State();
+  if (!ComposeCommand(s.szSend, iChannel, op.readOpcode, true, {Word(iAddress)})) return BadArgument();
   std::int32_t code = GPIBSendReceive(s.szSend, s.szReceive, op.nResponse);
   if (code != 0) return code;
   // The status read reuses the receive buffer: keep the value aside until the card accepted.
@@ -53,10 +54,11 @@ std::int32_t ReadElement(std::int16_t iChannel, std::uint16_t iAddress, Element 
 
 std::int32_t WriteElement(std::int16_t iChannel, std::uint16_t iAddress, Element e, std::uint32_t value) {
   const ElementOp& op = OpOf(e);
-  if (!ComposeCommand(iChannel, op.writeOpcode, false, {Word(iAddress), {value, op.digits}})) {
+  LibraryState& s = State();
+  if (!ComposeCommand(s.szSend, iChannel, op.writeOpcode, false, {Word(iAddress), {value, op.digits}})) {
     return BadArgument();
   }
-  const std::int32_t code = GPIBSend(State().szSend);
+  const std::int32_t code = GPIBSend(s.szSend);
   return code != 0 ? code : GetStatus(iChannel);
 }
 

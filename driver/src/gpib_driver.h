@@ -6,14 +6,19 @@
 
 #include <cstdint>
 
+#include "gpibdrv/gpib_user.h"
+
 namespace kx81 {
 
+// The library's names for the GPIB facts it uses; the values are the board driver's own.
 /// ibsta's ERR bit: the driver call failed and iberr says why.
-inline constexpr int kIbstaErr = 0x8000;
+inline constexpr int kIbstaErr = GPIB_ERR;
 /// Send end mode: linefeed with EOI after the last byte.
-inline constexpr int kEndModeNl = 0x01;
+inline constexpr int kEndModeNl = GPIB_NLend;
 /// Receive termination: stop at EOI or after the count.
-inline constexpr int kTermStopEnd = 0x0100;
+inline constexpr int kTermStopEnd = GPIB_STOPend;
+/// Status byte bit 6: the instrument requested service, i.e. finished the command.
+inline constexpr std::uint8_t kStbRqs = GPIB_RQS;
 
 /// The driver's routines and outcome globals as the library uses them.
 struct DriverTable {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "gpib_driver.h"
-#include "util.h"
+#include "return_code.h"
 
 namespace kx81 {
 namespace {

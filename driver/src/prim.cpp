@@ -1,10 +1,12 @@
-// The 24 per-channel binary primitives.
-#include "prim.h"
-
+// The 24 per-channel binary primitives: a write is the header plus argument digits, then the
+// command-status check; a read takes a value from the reply and stores it before or after
+// that check, as each primitive has always done.
 #include <cstring>
 
+#include "command_status.h"
 #include "gpib.h"
-#include "util.h"
+#include "protocol.h"
+#include "return_code.h"
 
 namespace kx81 {
 namespace {
@@ -23,7 +25,6 @@ struct ReadOp {
   Store store;
 };
 
-constexpr ReadOp kRdCmdStatus{0x00, 6, Field::Word45, Store::OnSuccess};
 constexpr ReadOp kRdDigType{0x0a, 6, Field::Byte5, Store::Early};
 constexpr ReadOp kRdCommandSet{0x0b, 6, Field::Byte5, Store::Early};
 constexpr ReadOp kRdAdcBits{0x1a, 6, Field::Byte5, Store::OnSuccess};
@@ -57,11 +58,10 @@ constexpr std::uint16_t kSysModeForceSet = 0x02;
 constexpr std::uint16_t kSysModeForceClear = 0x04;
 
 std::int16_t Decode(Field field, const char* reply) {
-  const auto* r = reinterpret_cast<const unsigned char*>(reply);
   switch (field) {
-    case Field::Byte4: return static_cast<std::int8_t>(r[4]);
-    case Field::Byte5: return static_cast<std::int8_t>(r[5]);
-    case Field::Word45: return static_cast<std::int16_t>((r[4] << 8) | r[5]);
+    case Field::Byte4: return ReplyByte(reply, 4);
+    case Field::Byte5: return ReplyByte(reply, 5);
+    case Field::Word45: return ReplyWord(reply);
   }
   return 0;
 }
@@ -69,8 +69,8 @@ std::int16_t Decode(Field field, const char* reply) {
 // Sends a read's command and takes its value from the reply; no status check.
 std::int32_t Transact(const ReadOp& op, std::int16_t iChannel, std::initializer_list<HexArg> args,
                       std::int16_t& value) {
-  if (!ComposeCommand(iChannel, op.opcode, true, args)) return BadArgument();
   LibraryState& s = State();
+  if (!ComposeCommand(s.szSend, iChannel, op.opcode, true, args)) return BadArgument();
   const std::int32_t code = GPIBSendReceive(s.szSend, s.szReceive, op.nResponse);
   if (code == 0) value = Decode(op.field, s.szReceive);
   return code;
@@ -92,29 +92,13 @@ std::int32_t Read(const ReadOp& op, std::int16_t iChannel, std::int16_t* out,
 std::int32_t Write(std::int16_t iChannel, std::uint8_t opcode, std::initializer_list<HexArg> args = {}) {
   if (!ValidChannel(iChannel)) return BadArgument();
   CallGuard guard;
-  if (!ComposeCommand(iChannel, opcode, false, args)) return BadArgument();
-  const std::int32_t code = GPIBSend(State().szSend);
+  LibraryState& s = State();
+  if (!ComposeCommand(s.szSend, iChannel, opcode, false, args)) return BadArgument();
+  const std::int32_t code = GPIBSend(s.szSend);
   return code != 0 ? code : GetStatus(iChannel);
 }
 
 }  // namespace
-
-bool ComposeCommand(std::int16_t iChannel, std::uint8_t opcode, bool fRead,
-                    std::initializer_list<HexArg> args) {
-  BuildHeader(iChannel, opcode, fRead);
-  for (const HexArg& a : args) {
-    if (!AppendHex(a.value, a.digits)) return false;
-  }
-  return true;
-}
-
-std::int32_t RdCmdStatus(std::int16_t iChannel, std::int16_t* pStatus) {
-  std::int16_t value = 0;
-  const std::int32_t code = Transact(kRdCmdStatus, iChannel, {}, value);
-  if (code == 0) *pStatus = value;
-  return code;
-}
-
 }  // namespace kx81
 
 using namespace kx81;
@@ -173,8 +157,8 @@ int32_t KX81RDSYSMODE2(int16_t iChannel, int16_t* pMode) { return Read(kRdSysMod
 int32_t KX81RDFWREV(int16_t iChannel, char* pBuf) {
   if (!ValidChannel(iChannel) || pBuf == nullptr) return BadArgument();
   CallGuard guard;
-  if (!ComposeCommand(iChannel, kOpRdFwRev, true, {})) return BadArgument();
   LibraryState& s = State();
+  if (!ComposeCommand(s.szSend, iChannel, kOpRdFwRev, true, {})) return BadArgument();
   const std::int32_t code = GPIBSendReceive(s.szSend, s.szReceive, kFwRevResponse);
   if (code != 0) return code;
   // The transport's zero byte at position 12 bounds the text to 8 characters.

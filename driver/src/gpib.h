@@ -17,9 +17,6 @@ inline constexpr std::int32_t kMaxReplyCount = 256;
 /// How long the completion check polls for a status byte with the service-request bit.
 inline constexpr std::uint32_t kCompletionLimitMs = 10000;
 
-/// Status byte bit 6: the instrument requested service, i.e. finished the command.
-inline constexpr std::uint8_t kStbRqs = 0x40;
-
 struct LibraryState {
   std::int16_t iId = 0;       // GPIB board index
   std::int16_t iAddress = 0;  // instrument address, primary address in the low byte

@@ -4,8 +4,6 @@
 
 #include <chrono>
 
-#include "gpibdrv/gpib_user.h"
-
 namespace kx81 {
 namespace {
 

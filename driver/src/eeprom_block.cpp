@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "eeprom.h"
-#include "util.h"
+#include "return_code.h"
 
 namespace kx81 {
 namespace {
