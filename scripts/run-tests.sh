@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+if [ "$(id -u)" -eq 0 ]; then
+  scripts/start-services.sh
+fi
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 status=0
