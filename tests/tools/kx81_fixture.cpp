@@ -1,5 +1,6 @@
 #include "kx81_fixture.h"
 
+#include <filesystem>
 #include <sstream>
 
 #include "cli.h"
@@ -16,17 +17,14 @@ void Install(const std::shared_ptr<sim::Rack>& rack, const std::shared_ptr<int>&
   gpibdrv::simbus::SetTraceSink([calls](std::string_view) { ++*calls; });
 }
 
-// The rack behind a counter of messages: once the count is reached, each matching message
-// gets an injected status fault just before the rack takes it.
-class LateFault : public gpibdrv::BusDevice {
+// The rack behind a hook that sees each message before the rack does.
+class Intercepted : public gpibdrv::BusDevice {
  public:
-  LateFault(std::shared_ptr<sim::Rack> rack, std::string prefix, int n, std::uint8_t bits)
-      : rack_(std::move(rack)), prefix_(std::move(prefix)), left_(n), bits_(bits) {}
+  Intercepted(std::shared_ptr<sim::Rack> rack, MessageHook hook) : rack_(std::move(rack)), hook_(std::move(hook)) {}
   int primaryAddress() const override { return rack_->primaryAddress(); }
   bool isListening() const override { return rack_->isListening(); }
   void onMessage(std::string_view message, gpibdrv::Clock::time_point now) override {
-    if (message.starts_with(prefix_) && --left_ <= 0) rack_->faults().addStatusBits({std::string(message), bits_, 1});
-    rack_->onMessage(message, now);
+    rack_->onMessage(hook_(message, *rack_), now);
   }
   std::size_t onTalk(std::span<std::uint8_t> out, bool& eoi, gpibdrv::Clock::time_point now) override {
     return rack_->onTalk(out, eoi, now);
@@ -39,15 +37,29 @@ class LateFault : public gpibdrv::BusDevice {
 
  private:
   std::shared_ptr<sim::Rack> rack_;
-  std::string prefix_;
-  int left_;
-  std::uint8_t bits_;
+  MessageHook hook_;
 };
 
 }  // namespace
 
+std::string Kx81Test::TestFolder() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string dir = ::testing::TempDir() + "kx81_" + test->test_suite_name() + "_" + test->name();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void Kx81Test::InterceptMessages(MessageHook hook) {
+  gpibdrv::simbus::InstallDevice(0, std::make_shared<Intercepted>(rack, std::move(hook)));
+}
+
 void Kx81Test::FailFromNth(const std::string& prefix, int n, std::uint8_t bits) {
-  gpibdrv::simbus::InstallDevice(0, std::make_shared<LateFault>(rack, prefix, n, bits));
+  auto left = std::make_shared<int>(n);
+  InterceptMessages([prefix, left, bits](std::string_view message, sim::Rack& rack) {
+    if (message.starts_with(prefix) && --*left <= 0) rack.faults().addStatusBits({std::string(message), bits, 1});
+    return std::string(message);
+  });
 }
 
 Kx81Test::Kx81Test() : rack(std::make_shared<sim::Rack>(sim::DefaultRack())) {

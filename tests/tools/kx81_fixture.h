@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "sim/rack.h"
 
 namespace kx81test {
+
+using MessageHook = std::function<std::string(std::string_view message, sim::Rack& rack)>;
 
 struct RunResult {
   int exit = -1;
@@ -27,9 +30,14 @@ class Kx81Test : public ::testing::Test {
   void UseRackFile(const std::string& json);
   /// Runs "kx81 args..."; terminal says whether standard error counts as a terminal.
   RunResult Run(const std::vector<std::string>& args, bool terminal = false);
+  /// Puts the rack on the bus behind hook, which sees every message first and returns the
+  /// message the rack then takes (a fault that strikes part-way, a cell that does not store).
+  void InterceptMessages(MessageHook hook);
   /// From the nth message (counted from 1) that begins with prefix on, those messages end
-  /// with the given status bits: a fault that strikes part-way through a command.
+  /// with the given status bits.
   void FailFromNth(const std::string& prefix, int n, std::uint8_t bits);
+  /// A fresh, empty folder of this test's own (ctest runs tests side by side).
+  static std::string TestFolder();
   /// The number of board driver calls made since the test began.
   int busCalls() const { return *busCalls_; }
 

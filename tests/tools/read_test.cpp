@@ -22,7 +22,7 @@ constexpr const char* kFixedRack = R"({"slots": [
 class Kx81Read : public Kx81Test {
  protected:
   Kx81Read() { UseRackFile(kFixedRack); }
-  std::string csvPath = ::testing::TempDir() + "kx81_read_test.csv";
+  std::string csvPath = TestFolder() + "/readings.csv";
 };
 
 std::string Slurp(const std::string& path) {

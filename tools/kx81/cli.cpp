@@ -50,6 +50,8 @@ int Run(int argc, const char* const* argv, Streams io) {
   AddMapCommand(app, ctx, commands);
   AddChannelCommands(app, ctx, commands);
   AddReadCommand(app, ctx, commands);
+  AddEepromCommands(app, ctx, commands);
+  AddBackupCommand(app, ctx, commands);
   try {
     app.parse(argc, argv);
   } catch (const CLI::RequiredError& e) {

@@ -36,5 +36,7 @@ CLI::Option* AddSlotArgument(CLI::App& command, int& slot);
 void AddMapCommand(CLI::App& app, Context& ctx, Commands& commands);
 void AddChannelCommands(CLI::App& app, Context& ctx, Commands& commands);
 void AddReadCommand(CLI::App& app, Context& ctx, Commands& commands);
+void AddEepromCommands(CLI::App& app, Context& ctx, Commands& commands);
+void AddBackupCommand(CLI::App& app, Context& ctx, Commands& commands);
 
 }  // namespace kx81tool
