@@ -9,6 +9,7 @@ namespace gpibdrv {
 std::shared_ptr<Backend> MakeSimBackend(const BackendSetup& setup, std::string& problem);
 #endif
 std::shared_ptr<Backend> MakeLinuxGpibBackend(const BackendSetup& setup, std::string& problem);
+std::shared_ptr<Backend> MakeVxi11Backend(const BackendSetup& setup, std::string& problem);
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr auto kBackends = std::to_array<BackendEntry>({
     {"sim", MakeSimBackend},
 #endif
     {"linux-gpib", MakeLinuxGpibBackend},
+    {"vxi11", MakeVxi11Backend},
 });
 
 /// "a, b or c", for the message about an unknown name.

@@ -1,0 +1,79 @@
+// The core channel to a VXI-11 gateway: one TCP connection carrying the standard's RPCs, its
+// port asked of the portmapper when the user gave none. Every call made on it is counted, so
+// the bus trace can show the round trips each routine cost.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "vxi11.h"
+
+namespace gpibdrv {
+
+/// Where the gateway is: GPIBDRV_VXI11_HOST=host[:port].
+struct Vxi11Endpoint {
+  std::string host;
+  int port = 0;  // 0: ask the portmapper
+  /// "host:port", or the host alone, for messages.
+  std::string describe() const { return port ? host + ":" + std::to_string(port) : host; }
+};
+
+/// Parses host[:port]: a host name or IPv4 address, and a port from 1 to 65535. False, with a
+/// one-line reason in problem, on anything else.
+bool ParseVxi11Endpoint(std::string_view text, Vxi11Endpoint& endpoint, std::string& problem);
+
+/// A connected TCP socket to host:port within the time limit, or -1 with problem set.
+int ConnectTcp(const std::string& host, int port, std::chrono::milliseconds limit, sockaddr_in& peer,
+               std::string& problem);
+
+class CoreChannel {
+ public:
+  CoreChannel() = default;
+  CoreChannel(const CoreChannel&) = delete;
+  CoreChannel& operator=(const CoreChannel&) = delete;
+  ~CoreChannel() { close(); }
+
+  /// Connects to the gateway's core channel; false, with a one-line reason, when it cannot.
+  bool open(const Vxi11Endpoint& endpoint, std::chrono::milliseconds limit, std::string& problem);
+  /// Drops the connection; the gateway then forgets our links.
+  void close();
+  bool isOpen() const { return client_ != nullptr; }
+
+  /// Runs one generated client stub (device_write_1, ...) with the given time limit. False
+  /// when no answer came (connection lost, time limit passed): problem says why, and the
+  /// channel is closed.
+  template <class Arg, class Res>
+  bool call(enum clnt_stat (*stub)(Arg*, Res*, CLIENT*), Arg& arg, Res& res, std::chrono::milliseconds limit,
+            std::string& problem) {
+    ++roundTrips_;
+    if (!client_) return false;
+    setTimeLimit(limit);
+    const enum clnt_stat status = stub(&arg, &res, client_);
+    if (status == RPC_SUCCESS) return true;
+    problem = clnt_sperrno(status);
+    close();
+    return false;
+  }
+
+  /// Round trips since the last reset (the portmapper's included).
+  int roundTrips() const { return roundTrips_; }
+  void resetRoundTrips() { roundTrips_ = 0; }
+  /// Our end of the connection and the gateway's (the interrupt channel listens on ours).
+  const sockaddr_in& local() const { return local_; }
+  const sockaddr_in& peer() const { return peer_; }
+
+ private:
+  /// The core channel's port from the portmapper on the gateway's host; 0 with problem set.
+  int lookUpPort(const std::string& host, std::chrono::milliseconds limit, std::string& problem);
+  void setTimeLimit(std::chrono::milliseconds limit);
+
+  CLIENT* client_ = nullptr;
+  int roundTrips_ = 0;
+  sockaddr_in local_{};
+  sockaddr_in peer_{};
+};
+
+}  // namespace gpibdrv

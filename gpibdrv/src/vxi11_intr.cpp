@@ -1,0 +1,204 @@
+#include "vxi11_intr.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "vxi11.h"
+
+namespace gpibdrv {
+namespace {
+
+// A device_intr_srq call is a few dozen bytes; anything much larger is not one.
+constexpr std::size_t kMaxRecord = 1024;
+constexpr std::size_t kMaxConnections = 4;
+constexpr std::uint32_t kLastFragment = 0x80000000u;
+constexpr int kListenBacklog = 4;
+
+std::uint32_t ReadBigEndian(const std::uint8_t* bytes) {
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+/// The reply message, encoded and framed as one last fragment.
+std::vector<std::uint8_t> Frame(rpc_msg& reply) {
+  std::vector<std::uint8_t> out(4 + 256);
+  XDR xdr;
+  xdrmem_create(&xdr, reinterpret_cast<char*>(out.data() + 4), static_cast<u_int>(out.size() - 4), XDR_ENCODE);
+  if (!xdr_replymsg(&xdr, &reply)) return {};
+  const std::uint32_t length = xdr_getpos(&xdr);
+  xdr_destroy(&xdr);
+  const std::uint32_t mark = kLastFragment | length;
+  for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(mark >> (24 - 8 * i));
+  out.resize(4 + length);
+  return out;
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+bool InterruptChannel::start(const sockaddr_in& local, const sockaddr_in& gateway, std::string& problem) {
+  stop();
+  std::random_device random;
+  std::generate(handle_.begin(), handle_.end(), [&random] { return static_cast<std::uint8_t>(random()); });
+  gateway_ = gateway.sin_addr;
+  local_ = local;
+  local_.sin_port = 0;
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  socklen_t length = sizeof local_;
+  const bool listening = listener_ >= 0 && bind(listener_, reinterpret_cast<sockaddr*>(&local_), sizeof local_) == 0 &&
+                         listen(listener_, kListenBacklog) == 0 &&
+                         getsockname(listener_, reinterpret_cast<sockaddr*>(&local_), &length) == 0 &&
+                         pipe2(wake_.data(), O_CLOEXEC) == 0;
+  if (!listening) {
+    problem = std::string("cannot listen for the interrupt channel: ") + std::strerror(errno);
+    stop();
+    return false;
+  }
+  thread_ = std::thread(&InterruptChannel::serve, this);
+  return true;
+}
+
+void InterruptChannel::stop() {
+  if (thread_.joinable()) {
+    const char stopByte = 0;
+    if (write(wake_[1], &stopByte, 1) < 0) {
+      // The pipe is ours and empty; a failed write leaves nothing to do but wait for the join.
+    }
+    thread_.join();
+  }
+  for (Connection& connection : connections_) CloseFd(connection.fd);
+  connections_.clear();
+  CloseFd(listener_);
+  CloseFd(wake_[0]);
+  CloseFd(wake_[1]);
+}
+
+bool InterruptChannel::waitForSrq(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_until(lock, deadline, [this] { return srq_; });
+}
+
+void InterruptChannel::clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  srq_ = false;
+}
+
+void InterruptChannel::raise() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    srq_ = true;
+  }
+  changed_.notify_all();
+}
+
+void InterruptChannel::serve() {
+  for (;;) {
+    std::vector<pollfd> watched{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+    for (const Connection& connection : connections_) watched.push_back({connection.fd, POLLIN, 0});
+    if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) return;
+    if (watched[0].revents != 0) return;
+    // Connections first: accept() may add to the list the indices refer to.
+    for (std::size_t i = connections_.size(); i-- > 0;) {
+      if (watched[i + 2].revents == 0 || receive(connections_[i])) continue;
+      CloseFd(connections_[i].fd);
+      connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (watched[1].revents != 0) accept();
+  }
+}
+
+void InterruptChannel::accept() {
+  sockaddr_in peer{};
+  socklen_t length = sizeof peer;
+  int fd = accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+  if (fd < 0) return;
+  // Only the gateway we gave our port to may call us, and only a few connections at once.
+  if (peer.sin_addr.s_addr != gateway_.s_addr || connections_.size() >= kMaxConnections) {
+    CloseFd(fd);
+    return;
+  }
+  connections_.push_back({fd, {}, {}});
+}
+
+bool InterruptChannel::receive(Connection& connection) {
+  std::array<std::uint8_t, 512> chunk{};
+  const ssize_t got = read(connection.fd, chunk.data(), chunk.size());
+  if (got <= 0) return false;
+  connection.pending.insert(connection.pending.end(), chunk.begin(), chunk.begin() + got);
+  return takeRecords(connection);
+}
+
+bool InterruptChannel::takeRecords(Connection& connection) {
+  std::vector<std::uint8_t>& pending = connection.pending;
+  while (pending.size() >= 4) {
+    const std::uint32_t mark = ReadBigEndian(pending.data());
+    const std::size_t length = mark & ~kLastFragment;
+    if (length > kMaxRecord - connection.record.size()) return false;
+    if (pending.size() < 4 + length) return true;
+    connection.record.insert(connection.record.end(), pending.begin() + 4, pending.begin() + 4 + static_cast<std::ptrdiff_t>(length));
+    pending.erase(pending.begin(), pending.begin() + 4 + static_cast<std::ptrdiff_t>(length));
+    if ((mark & kLastFragment) == 0) continue;
+    const Answer answered = answer(connection.record);
+    connection.record.clear();
+    if (answered.reply.empty()) return false;
+    if (answered.srq) raise();
+    if (write(connection.fd, answered.reply.data(), answered.reply.size()) != static_cast<ssize_t>(answered.reply.size())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+InterruptChannel::Answer InterruptChannel::answer(std::span<const std::uint8_t> record) const {
+  XDR in;
+  xdrmem_create(&in, reinterpret_cast<char*>(const_cast<std::uint8_t*>(record.data())),
+                static_cast<u_int>(record.size()), XDR_DECODE);
+  std::array<char, MAX_AUTH_BYTES> credentials{};
+  std::array<char, MAX_AUTH_BYTES> verifier{};
+  rpc_msg call{};
+  call.rm_call.cb_cred.oa_base = credentials.data();
+  call.rm_call.cb_verf.oa_base = verifier.data();
+  if (!xdr_callmsg(&in, &call) || call.rm_direction != CALL) return {};
+
+  rpc_msg reply{};
+  reply.rm_xid = call.rm_xid;
+  reply.rm_direction = REPLY;
+  reply.rm_reply.rp_stat = MSG_ACCEPTED;
+  reply.acpted_rply.ar_verf = _null_auth;
+  reply.acpted_rply.ar_stat = SUCCESS;
+  reply.acpted_rply.ar_results.where = nullptr;
+  // xdr_void takes no arguments; the detour through void (*)() is the cast that says so.
+  reply.acpted_rply.ar_results.proc = reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void));
+  Answer answered;
+  if (call.rm_call.cb_prog != DEVICE_INTR) {
+    reply.acpted_rply.ar_stat = PROG_UNAVAIL;
+  } else if (call.rm_call.cb_vers != DEVICE_INTR_VERSION) {
+    reply.acpted_rply.ar_stat = PROG_MISMATCH;
+    reply.acpted_rply.ar_vers.low = reply.acpted_rply.ar_vers.high = DEVICE_INTR_VERSION;
+  } else if (call.rm_call.cb_proc == device_intr_srq) {
+    Device_SrqParms parms{};
+    const bool decoded = xdr_Device_SrqParms(&in, &parms) != 0;
+    // A handle we never gave out is refused like arguments that do not decode.
+    answered.srq = decoded && std::equal(handle_.begin(), handle_.end(), parms.handle.handle_val,
+                                         parms.handle.handle_val + parms.handle.handle_len);
+    if (!answered.srq) reply.acpted_rply.ar_stat = GARBAGE_ARGS;
+    xdr_free(reinterpret_cast<xdrproc_t>(xdr_Device_SrqParms), reinterpret_cast<char*>(&parms));
+  } else if (call.rm_call.cb_proc != NULLPROC) {
+    reply.acpted_rply.ar_stat = PROC_UNAVAIL;
+  }
+  xdr_destroy(&in);
+  answered.reply = Frame(reply);
+  return answered;
+}
+
+}  // namespace gpibdrv

@@ -1,0 +1,78 @@
+// The interrupt channel of a VXI-11 link: a small RPC service of our own that the gateway
+// calls (device_intr_srq) when an instrument asserts SRQ. It listens on our end of the core
+// connection only, takes connections only from the gateway's address and requests only with
+// the handle we gave the gateway, and keeps the service request until a serial poll.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace gpibdrv {
+
+class InterruptChannel {
+ public:
+  InterruptChannel() = default;
+  InterruptChannel(const InterruptChannel&) = delete;
+  InterruptChannel& operator=(const InterruptChannel&) = delete;
+  ~InterruptChannel() { stop(); }
+
+  /// Listens on local's address (a port of the system's choice) for calls from gateway's
+  /// address; false, with a one-line reason, when it cannot.
+  bool start(const sockaddr_in& local, const sockaddr_in& gateway, std::string& problem);
+  void stop();
+
+  /// Where the gateway reaches us (address and port in host order, as create_intr_chan
+  /// takes them) and the handle it must quote.
+  std::uint32_t hostAddress() const { return ntohl(local_.sin_addr.s_addr); }
+  std::uint16_t hostPort() const { return ntohs(local_.sin_port); }
+  std::span<const std::uint8_t> handle() const { return handle_; }
+
+  /// True once a service request came since the last clear(), waiting for one until deadline.
+  bool waitForSrq(std::chrono::steady_clock::time_point deadline);
+  void clear();
+
+  /// One record of the RPC stream as we answer it: the reply record (empty: no reply), and
+  /// whether it carried our handle. Public for the tests, which feed it bytes.
+  struct Answer {
+    std::vector<std::uint8_t> reply;
+    bool srq = false;
+  };
+  Answer answer(std::span<const std::uint8_t> record) const;
+
+ private:
+  struct Connection {
+    int fd = -1;
+    std::vector<std::uint8_t> pending;  // bytes of records not yet complete
+    std::vector<std::uint8_t> record;   // fragments of the record being assembled
+  };
+
+  void serve();
+  void accept();
+  /// Reads what arrived; false when the connection is to be closed.
+  bool receive(Connection& connection);
+  bool takeRecords(Connection& connection);
+  void raise();
+
+  int listener_ = -1;
+  std::array<int, 2> wake_{-1, -1};  // a pipe that ends serve() at once
+  std::thread thread_;
+  std::vector<Connection> connections_;
+  sockaddr_in local_{};
+  in_addr gateway_{};
+  std::array<std::uint8_t, 16> handle_{};
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool srq_ = false;
+};
+
+}  // namespace gpibdrv
