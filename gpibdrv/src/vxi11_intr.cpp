@@ -189,8 +189,8 @@ InterruptChannel::Answer InterruptChannel::answer(std::span<const std::uint8_t> 
     Device_SrqParms parms{};
     const bool decoded = xdr_Device_SrqParms(&in, &parms) != 0;
     // A handle we never gave out is refused like arguments that do not decode.
-    answered.srq = decoded && std::equal(handle_.begin(), handle_.end(), parms.handle.handle_val,
-                                         parms.handle.handle_val + parms.handle.handle_len);
+    const auto* quoted = reinterpret_cast<const std::uint8_t*>(parms.handle.handle_val);
+    answered.srq = decoded && std::equal(handle_.begin(), handle_.end(), quoted, quoted + parms.handle.handle_len);
     if (!answered.srq) reply.acpted_rply.ar_stat = GARBAGE_ARGS;
     xdr_free(reinterpret_cast<xdrproc_t>(xdr_Device_SrqParms), reinterpret_cast<char*>(&parms));
   } else if (call.rm_call.cb_proc != NULLPROC) {
