@@ -274,14 +274,21 @@ Outcome Vxi11Backend::receive(const Call& call, Waiter&) {
   }
 }
 
-Outcome Vxi11Backend::readStatusByte(const Call& call, Waiter&) {
-  if (auto failure = begin(call)) return *failure;
+template <class Res>
+std::optional<Outcome> Vxi11Backend::onDevice(const Call& call, enum clnt_stat (*stub)(Device_GenericParms*, Res*, CLIENT*),
+                                              Res& res) {
+  if (auto failure = begin(call)) return failure;
   const LinkOrFailure link = deviceLink(call.address);
-  if (link.failure) return *link.failure;
+  if (link.failure) return link.failure;
   Device_GenericParms parms{link.lid, 0, 0, ioTimeout()};
+  if (auto failure = rpc(stub, parms, res)) return failure;
+  if (res.error != VXI11_OK) return refused(res.error, call.address, 0);
+  return std::nullopt;
+}
+
+Outcome Vxi11Backend::readStatusByte(const Call& call, Waiter&) {
   Reply<Device_ReadStbResp, xdr_Device_ReadStbResp> reply;
-  if (auto failure = rpc(device_readstb_1, parms, reply.value)) return *failure;
-  if (reply.value.error != VXI11_OK) return refused(reply.value.error, call.address, 0);
+  if (auto failure = onDevice(call, device_readstb_1, reply.value)) return *failure;
   *call.result = reply.value.stb;
   // The poll has answered the service request, as it clears it on the bus.
   if (interrupts_) interrupts_->clear();
@@ -313,13 +320,8 @@ Outcome Vxi11Backend::pollSrq(std::chrono::steady_clock::time_point deadline, sh
 }
 
 Outcome Vxi11Backend::devClear(const Call& call, Waiter&) {
-  if (auto failure = begin(call)) return *failure;
-  const LinkOrFailure link = deviceLink(call.address);
-  if (link.failure) return *link.failure;
-  Device_GenericParms parms{link.lid, 0, 0, ioTimeout()};
   Reply<Device_Error, xdr_Device_Error> reply;
-  if (auto failure = rpc(device_clear_1, parms, reply.value)) return *failure;
-  if (reply.value.error != VXI11_OK) return refused(reply.value.error, call.address, 0);
+  if (auto failure = onDevice(call, device_clear_1, reply.value)) return *failure;
   return Completed();
 }
 

@@ -62,6 +62,11 @@ class Vxi11Backend final : public Backend {
   /// The outcome of an error the gateway answered with (address: the device link's, none
   /// for the interface link).
   Outcome refused(int error, std::optional<Addr4882_t> address, long count);
+  /// Begins the routine and runs one RPC of the generic kind (readstb, clear) on the
+  /// device's link; the outcome that ends the routine when it failed.
+  template <class Res>
+  std::optional<Outcome> onDevice(const Call& call, enum clnt_stat (*stub)(Device_GenericParms*, Res*, CLIENT*),
+                                  Res& res);
   LinkOrFailure deviceLink(Addr4882_t address);
   LinkOrFailure interfaceLink();
   LinkOrFailure makeLink(const std::string& name, bool enableSrq);
