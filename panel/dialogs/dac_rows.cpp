@@ -31,4 +31,8 @@ std::array<bool, kDacRowCount> DacRowsEnabled(std::int16_t commandSet, bool hasB
   return {false, false, false, false};
 }
 
+std::string DacWriteText(int row, int value) {
+  return std::string(kDacRows[static_cast<std::size_t>(row)].caption) + " = " + std::to_string(value);
+}
+
 }  // namespace panel::dialogs

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace panel::dialogs {
 
@@ -32,5 +33,8 @@ inline constexpr int kDacBalanceRow = 3;
 /// Which rows a card of commandSet has; the balance row only when the amplifier has the
 /// balance option. Command sets that are not amplifiers have no row at all.
 std::array<bool, kDacRowCount> DacRowsEnabled(std::int16_t commandSet, bool hasBalance);
+
+/// What a write of value to row sets, as a refusal names it: "Balance = 4095".
+std::string DacWriteText(int row, int value);
 
 }  // namespace panel::dialogs

@@ -7,6 +7,7 @@
 #include "dialogs/dialog_geometry.h"
 #include "dialogs/handler_trap.h"
 #include "link/library_bindings.h"
+#include "link/reports.h"
 #include "main/system_model.h"
 
 namespace panel::dialogs {
@@ -24,6 +25,17 @@ constexpr int kDebugFrameLeft = 2040, kDebugFrameWidth = 2880;
 constexpr int kBoxLeft = 120, kBoxHeight = 252;
 constexpr std::array<int, kFirstDebugOptionBox> kSysBoxTop{360, 720, 1440};
 constexpr int kDebugBoxTop = 300, kDebugBoxPitch = 300;
+
+// The words OK writes, in this order, and the call that writes each.
+struct WordWrite {
+  ModeWord word;
+  std::int32_t (*select)(std::int16_t iChannel, std::int16_t iMode);
+};
+constexpr std::array<WordWrite, 3> kWordWrites{{
+    {ModeWord::SysMode, lib::kx81SelSysMode},
+    {ModeWord::SysMode2, lib::kx81SelSysMode2},
+    {ModeWord::DebugMode, lib::kx81SelDebugMode},
+}};
 
 }  // namespace
 
@@ -108,12 +120,14 @@ void frm8100SysMode::chk_Click(int box, bool checked) {
   }
 }
 
-// The words written before a failing one stay in effect; the dialog then stays open.
+// The words written before a failing or refused one stay in effect; the dialog then stays
+// open.
 void frm8100SysMode::cmdOK_Click() {
   try {
-    lib::kx81SelSysMode(iSysChannel, words[ModeWord::SysMode]);
-    lib::kx81SelSysMode2(iSysChannel, words[ModeWord::SysMode2]);
-    lib::kx81SelDebugMode(iSysChannel, words[ModeWord::DebugMode]);
+    for (const WordWrite& write : kWordWrites) {
+      const std::int16_t value = words[write.word];
+      ReportRefusedWrite(write.select(iSysChannel, value), ModeWordText(write.word, value));
+    }
   } catch (...) {
     ReportUnlessShown("cmdOK_Click");
     return;

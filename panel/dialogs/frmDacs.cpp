@@ -167,7 +167,7 @@ void frmDacs::Form_Load() {
 void frmDacs::WriteRow(int row) {
   const auto i = static_cast<std::size_t>(row);
   const auto value = static_cast<std::int16_t>(hsb[i]->value());
-  lib::kx81WrDac(iDacChannel, aDacSelector[i], value);
+  ReportRefusedWrite(lib::kx81WrDac(iDacChannel, aDacSelector[i], value), DacWriteText(row, value));
   lblValue[i]->setText(QString::fromStdString(SignedIntText(value)));
   lblCursor->hide();
 }
@@ -187,8 +187,8 @@ void frmDacs::LetGoOfBars() {
   }
 }
 
-// After a failed write the bar stays where the operator left it and the row's value keeps
-// showing the last value the DAC accepted. A step that a held bar takes while a message of
+// After a failed or refused write the bar stays where the operator left it and the row's
+// value keeps showing the last value the DAC accepted, which is what the card still holds. A step that a held bar takes while a message of
 // the dialog is up is not written.
 void frmDacs::hsb_Change(int row) {
   if (bInCall) {

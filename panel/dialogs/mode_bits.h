@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace panel::dialogs {
 
@@ -58,6 +59,10 @@ struct ModeWords {
   std::int16_t& operator[](ModeWord word) { return value[static_cast<std::size_t>(word)]; }
   std::int16_t operator[](ModeWord word) const { return value[static_cast<std::size_t>(word)]; }
 };
+
+/// The low byte of a word as a refusal names it (the card takes only that byte):
+/// "Sys Mode = 83h", "Sys Mode 2 = 01h", "Debug Mode = A5h".
+std::string ModeWordText(ModeWord word, std::int16_t value);
 
 /// True when the box's bit is set in words.
 bool ModeBitChecked(const ModeWords& words, const ModeBitBox& box);

@@ -46,12 +46,14 @@ Kx81Cal& Library() {
 }
 
 // Calls the library function held in `slot` (bound by `name` on first use) and reports
-// its return code.
+// its return code; returns the code when the report let it pass.
 template <typename Fn, typename... Args>
-void Call(Fn* Functions::*slot, const char* name, Args... args) {
+std::int32_t Call(Fn* Functions::*slot, const char* name, Args... args) {
   Kx81Cal& kx = Library();
   Fn* fn = BindOnce(kx.library, kx.fn.*slot, name);
-  ReportLibraryError(fn(args...));
+  const std::int32_t lRet = fn(args...);
+  ReportLibraryError(lRet);
+  return lRet;
 }
 
 }  // namespace
@@ -83,8 +85,8 @@ void kx81RdDac(std::int16_t iChannel, std::int16_t iSelector, std::int16_t& iVal
   Call(&Functions::rdDac, "KX81RDDAC", iChannel, iSelector, &iValue);
 }
 
-void kx81WrDac(std::int16_t iChannel, std::int16_t iSelector, std::int16_t iValue) {
-  Call(&Functions::wrDac, "KX81WRDAC", iChannel, iSelector, iValue);
+std::int32_t kx81WrDac(std::int16_t iChannel, std::int16_t iSelector, std::int16_t iValue) {
+  return Call(&Functions::wrDac, "KX81WRDAC", iChannel, iSelector, iValue);
 }
 
 void kx81RdFwRev(std::int16_t iChannel, std::string& sRev) {
@@ -112,16 +114,16 @@ void kx81RdDebugMode(std::int16_t iChannel, std::int16_t& iMode) {
   Call(&Functions::rdDebugMode, "KX81RDDEBUGMODE", iChannel, &iMode);
 }
 
-void kx81SelSysMode(std::int16_t iChannel, std::int16_t iMode) {
-  Call(&Functions::selSysMode, "KX81SELSYSMODE", iChannel, iMode);
+std::int32_t kx81SelSysMode(std::int16_t iChannel, std::int16_t iMode) {
+  return Call(&Functions::selSysMode, "KX81SELSYSMODE", iChannel, iMode);
 }
 
-void kx81SelSysMode2(std::int16_t iChannel, std::int16_t iMode) {
-  Call(&Functions::selSysMode2, "KX81SELSYSMODE2", iChannel, iMode);
+std::int32_t kx81SelSysMode2(std::int16_t iChannel, std::int16_t iMode) {
+  return Call(&Functions::selSysMode2, "KX81SELSYSMODE2", iChannel, iMode);
 }
 
-void kx81SelDebugMode(std::int16_t iChannel, std::int16_t iMode) {
-  Call(&Functions::selDebugMode, "KX81SELDEBUGMODE", iChannel, iMode);
+std::int32_t kx81SelDebugMode(std::int16_t iChannel, std::int16_t iMode) {
+  return Call(&Functions::selDebugMode, "KX81SELDEBUGMODE", iChannel, iMode);
 }
 
 void UseLibraryFile(std::string_view fileName) {

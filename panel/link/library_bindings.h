@@ -23,15 +23,18 @@ void kx81RdDigType(std::int16_t iChannel, std::int16_t& iDigType);
 /// so bytes 0x80..0xFF arrive as -128..-1; the option bits are the low eight bits either way.
 void kx81RdEeByte(std::int16_t iChannel, std::int16_t iAddress, std::int16_t& iByte);
 void kx81RdDac(std::int16_t iChannel, std::int16_t iSelector, std::int16_t& iValue);
-void kx81WrDac(std::int16_t iChannel, std::int16_t iSelector, std::int16_t iValue);
+/// The writes return the library's return code once ReportLibraryError has let it pass: a
+/// card that refuses the write leaves only a non-zero result in the low word, which the
+/// caller reports with ReportRefusedWrite.
+[[nodiscard]] std::int32_t kx81WrDac(std::int16_t iChannel, std::int16_t iSelector, std::int16_t iValue);
 /// Firmware revision: sRev becomes 8 characters, the library's text padded with blanks.
 void kx81RdFwRev(std::int16_t iChannel, std::string& sRev);
 void kx81RdSysMode(std::int16_t iChannel, std::int16_t& iMode);
 void kx81RdSysMode2(std::int16_t iChannel, std::int16_t& iMode);
 void kx81RdDebugMode(std::int16_t iChannel, std::int16_t& iMode);
-void kx81SelSysMode(std::int16_t iChannel, std::int16_t iMode);
-void kx81SelSysMode2(std::int16_t iChannel, std::int16_t iMode);
-void kx81SelDebugMode(std::int16_t iChannel, std::int16_t iMode);
+[[nodiscard]] std::int32_t kx81SelSysMode(std::int16_t iChannel, std::int16_t iMode);
+[[nodiscard]] std::int32_t kx81SelSysMode2(std::int16_t iChannel, std::int16_t iMode);
+[[nodiscard]] std::int32_t kx81SelDebugMode(std::int16_t iChannel, std::int16_t iMode);
 
 /// Makes the next binding call load fileName instead, with every function bound afresh
 /// (tests use it for a missing library or a library without the function).

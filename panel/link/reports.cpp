@@ -1,5 +1,8 @@
 #include "link/reports.h"
 
+#define KX81CAL_NO_MIXED_CASE
+#include <kx81cal.h>
+
 #include <cstdio>
 #include <string>
 
@@ -70,6 +73,20 @@ void ReportLibraryError(std::int32_t lRet) {
   if (err != 0) {
     text += IberrText(err);
   }
+  ShowAndRaise(text);
+}
+
+// The status byte and driver error fields are 0 here, so the library's result alone says
+// what went wrong: a card that refuses a write answers with a non-zero command status.
+void ReportRefusedWrite(std::int32_t lRet, std::string_view sWhat) {
+  const std::uint16_t result = kx81ResultOf(lRet);
+  if (result == KX81_OK) {
+    return;
+  }
+  std::string text = result == KX81_INSTRUMENT_ERROR ? std::string("Card refused the write")
+                                                     : "Write failed, result " + std::to_string(result);
+  text += kLinefeed;
+  text += sWhat;
   ShowAndRaise(text);
 }
 

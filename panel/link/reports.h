@@ -19,6 +19,11 @@ void ReportCommandError(const InstrumentLink& link);
 /// Shows the status byte and driver error fields of a KX81CAL return code and raises error
 /// 28000 when either is non-zero; the low word (the library's own result) is not examined.
 void ReportLibraryError(std::int32_t lRet);
+/// For a write whose return code ReportLibraryError let pass: nothing when the library's
+/// result (the low word) is 0; otherwise shows "Card refused the write" (result 64, the
+/// card's command status was not 0) or "Write failed, result N", a linefeed and sWhat (what
+/// was to be written, "Balance = 4095"), and raises error 28000.
+void ReportRefusedWrite(std::int32_t lRet, std::string_view sWhat);
 /// The message of an event handler's trap: the error number (a blank before it when not
 /// negative), a tab and sDetail, titled sTitle.
 void ReportRuntimeError(int number, std::string_view sTitle, std::string_view sDetail);

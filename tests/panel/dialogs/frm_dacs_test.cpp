@@ -281,6 +281,38 @@ TEST_F(DacsTest, AfterARejectedWriteTheRowKeepsItsLastWrittenValueAndStaysUsable
   EXPECT_EQ(Messages().back(), "<00000800");
 }
 
+// A write the card refuses passes the library report (its code is 64 alone): the dialog
+// says what was refused, and the row's value keeps showing what the card still holds.
+TEST_F(DacsTest, AWriteTheCardRefusesIsReportedAndTheRowKeepsTheCardsValue) {
+  struct Case {
+    int row;
+    Qt::Key key;
+    const char* refused;
+    const char* value;
+  };
+  const Case cases[] = {{0, Qt::Key_Right, "Analog Fine Offset = 1", "0"},
+                        {1, Qt::Key_PageUp, "Analog Coarse Offset = 110", " 100"},
+                        {2, Qt::Key_Left, "Digital Offset = -6", "-5"},
+                        {3, Qt::Key_Home, "Balance = 0", " 4095"}};
+  SelectChannel(2, 0, {kCapBalance});
+  ExpectMixedDacs();
+  frmDacs dlg;
+  for (const Case& c : cases) {
+    box.clear();
+    ExpectPrimitive("", 0x0100);
+    QTest::keyClick(Bar(dlg, c.row), c.key);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{std::string("PANEL81|Card refused the write\n") + c.refused}))
+        << c.row;
+    EXPECT_EQ(Value(dlg, c.row), c.value) << c.row;
+  }
+  // The next step the card takes is written and shown as usual.
+  box.clear();
+  ExpectPrimitive("");
+  QTest::keyClick(Bar(dlg, 0), Qt::Key_Right);
+  EXPECT_EQ(Value(dlg, 0), " 2");
+  EXPECT_TRUE(Shown().empty());
+}
+
 // The operator holds an arrow of a bar while a write or a poll reading fails. While the
 // message is up the dialog gets no mouse events, so the bar never hears the button go up:
 // it must write nothing more, neither for a step that comes while the message is read nor

@@ -140,5 +140,30 @@ TEST_F(SysModeTest, AFailedWriteKeepsTheEarlierWriteAndTheDialogOpen) {
   EXPECT_TRUE(dlg.isVisible());
 }
 
+// A word the card refuses (its command status is not 0, which the library report lets
+// pass) stops OK like a failed write: the dialog names the word and stays open, the words
+// before it stay written and the ones after it are not sent.
+TEST_F(SysModeTest, AWordTheCardRefusesIsReportedAndTheDialogStaysOpen) {
+  const std::array<const char*, 3> refused{"Sys Mode = 81h", "Sys Mode 2 = 01h", "Debug Mode = A5h"};
+  const std::vector<std::string> writes = Primitives({">000008e583", ">000008e901", ">000008e6a5"});
+  SelectChannel(1, 0);
+  std::vector<std::string> expected;
+  for (std::size_t word = 0; word < refused.size(); ++word) {
+    box.clear();
+    ExpectWords(0x81, 0x01, 0xA5);
+    frm8100SysMode dlg;
+    dlg.show();
+    for (std::size_t i = 0; i <= word; ++i) {
+      ExpectPrimitive("", i == word ? 0x0100 : 0);
+    }
+    Click(dlg, "cmdOK");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{std::string("PANEL81|Card refused the write\n") + refused[word]}));
+    expected = With(With(expected, kReads),
+                    std::vector<std::string>(writes.begin(), writes.begin() + static_cast<std::ptrdiff_t>(2 * (word + 1))));
+    EXPECT_EQ(Messages(), expected) << word;
+    EXPECT_TRUE(dlg.isVisible()) << word;
+  }
+}
+
 }  // namespace
 }  // namespace panel::dialogs::test

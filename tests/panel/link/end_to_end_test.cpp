@@ -75,7 +75,7 @@ TEST_F(EndToEndTest, FindsAndMapsTheRack) {
 }
 
 TEST_F(EndToEndTest, AnAsciiBalanceIsSeenByTheLibrarysDacRead) {
-  lib::kx81WrDac(kFullAmplifier, kBalanceDac, 100);
+  ASSERT_EQ(lib::kx81WrDac(kFullAmplifier, kBalanceDac, 100), 0);
   std::int16_t dac = 0;
   lib::kx81RdDac(kFullAmplifier, kBalanceDac, dac);
   ASSERT_EQ(dac, 100);

@@ -48,7 +48,7 @@ TEST_F(LibraryBindingsTest, ReadsAndWritesReachTheInstrument) {
 
   instrument->expect();
   CommandStatus(0);
-  lib::kx81WrDac(5, 1, -1);
+  EXPECT_EQ(lib::kx81WrDac(5, 1, -1), 0);
 
   instrument->expect().reply(WordReply(2));
   CommandStatus(0);
@@ -58,7 +58,7 @@ TEST_F(LibraryBindingsTest, ReadsAndWritesReachTheInstrument) {
 
   instrument->expect();
   CommandStatus(0);
-  lib::kx81SelSysMode(3, 0xFF);
+  EXPECT_EQ(lib::kx81SelSysMode(3, 0xFF), 0);
   EXPECT_EQ(instrument->messages(),
             (Messages{"<0000203001", "<00002000", ">000020b001ffff", "<00002000", "<0000080b",
                       "<00000800", ">000008e5fb", "<00000800"}));
@@ -75,7 +75,7 @@ TEST_F(LibraryBindingsTest, AnInstrumentStatusIsReportedAndRaises28000) {
 
 TEST_F(LibraryBindingsTest, ADriverErrorIsReportedWithItsName) {
   gpibdrv::simbus::InjectError(gpibdrv::simbus::Routine::Send, GPIB_ENOL);
-  EXPECT_EQ(Raised([] { lib::kx81SelDebugMode(3, 1); }), kErrAlreadyShown);
+  EXPECT_EQ(Raised([] { (void)lib::kx81SelDebugMode(3, 1); }), kErrAlreadyShown);
   EXPECT_EQ(box.count(), 1U);
   EXPECT_EQ(box.last(), (Shown{"iberr:  2 - ENOL", "PANEL81"}));
 }
@@ -91,6 +91,10 @@ TEST_F(LibraryBindingsTest, FailuresWithoutStatusOrDriverErrorPassQuietly) {
   CommandStatus(0x0100);
   EXPECT_EQ(Raised([&] { lib::kx81RdDac(5, 1, value); }), 0);
   EXPECT_EQ(value, 7);
+  // A write the card refuses hands its code back for the caller to report.
+  instrument->expect();
+  CommandStatus(0x0100);
+  EXPECT_EQ(lib::kx81WrDac(5, 1, 4), KX81_INSTRUMENT_ERROR);
   EXPECT_EQ(box.count(), 0U);
 }
 
@@ -177,15 +181,12 @@ BindingCase ReadCase(const char* name, void (*binding)(std::int16_t, std::int16_
           }};
 }
 
-BindingCase SelectCase(const char* name, void (*binding)(std::int16_t, std::int16_t),
+BindingCase SelectCase(const char* name, std::int32_t (*binding)(std::int16_t, std::int16_t),
                        const char* exportName) {
-  return {name, ScriptWrite, [binding] {
-            binding(kChannel, kMode);
-            return std::string();
-          },
+  return {name, ScriptWrite, [binding] { return std::to_string(binding(kChannel, kMode)); },
           [exportName](NamedLibrary& kx, std::int32_t& ret) {
             ret = Export<decltype(::KX81SELSYSMODE)>(kx, exportName)(kChannel, kMode);
-            return std::string();
+            return std::to_string(ret);
           }};
 }
 
@@ -210,13 +211,10 @@ const BindingCase kBindingCases[] = {
        return std::to_string(v);
      }},
     {"kx81WrDac", ScriptWrite,
-     [] {
-       lib::kx81WrDac(5, 2, 0x0123);
-       return std::string();
-     },
+     [] { return std::to_string(lib::kx81WrDac(5, 2, 0x0123)); },
      [](NamedLibrary& kx, std::int32_t& ret) {
        ret = Export<decltype(::KX81WRDAC)>(kx, "KX81WRDAC")(5, 2, 0x0123);
-       return std::string();
+       return std::to_string(ret);
      }},
     {"kx81RdEeByte",
      [](auto& i) {
