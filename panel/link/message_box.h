@@ -4,9 +4,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QMessageBox;
+class QWidget;
 
 namespace panel {
 
@@ -25,6 +29,10 @@ class QtMessageBox : public MessageBox {
  public:
   void Show(std::string_view text, std::string_view title) override;
 };
+
+/// The box a QtMessageBox shows: plain text, no icon, an OK button, and wide enough for
+/// the window manager to show the whole title beside its icon and buttons.
+std::unique_ptr<QMessageBox> NewMessageBox(std::string_view text, std::string_view title, QWidget* parent);
 
 /// Records every message instead of showing it.
 class RecordingMessageBox : public MessageBox {
