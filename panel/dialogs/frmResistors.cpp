@@ -29,6 +29,8 @@ constexpr int kButtonLeft = 2640, kButtonWidth = 1212, kButtonHeight = 372;
 constexpr int kBoxLeft = 1320, kBoxWidth = 972, kBoxHeight = 288;
 // A row name sits a little lower than its box, level with the box's text.
 constexpr int kNameLeft = 240, kNameDrop = 18, kNameWidth = 972, kNameHeight = 252;
+// What an empty box of a resistor that reads negative says.
+constexpr const char* kNotFitted = "not fitted";
 
 }  // namespace
 
@@ -64,9 +66,10 @@ void frmResistors::BuildControls() {
   }
 }
 
-// A failed read has been reported by the command itself; the dialog then opens with every
-// box empty and the table at zeros, so OK writes only the rows the operator fills in. The
-// rows the amplifier has no resistor for are disabled either way.
+// A resistor that reads negative is not fitted: its box stays empty and says so. A failed
+// read has been reported by the command itself; the dialog then opens with every box empty
+// and the table at zeros, so OK writes only the rows the operator fills in. The rows the
+// amplifier has no resistor for are disabled either way.
 void frmResistors::Form_Load() {
   aResistor.fill(0.0F);
   try {
@@ -74,6 +77,8 @@ void frmResistors::Form_Load() {
     for (std::size_t i = 0; i < kRows; ++i) {
       if (aResistor[i] >= 0.0F) {
         txtResistor[i]->setText(QString::fromStdString(ShortNumberText(aResistor[i])));
+      } else {
+        txtResistor[i]->setPlaceholderText(kNotFitted);
       }
     }
   } catch (...) {
@@ -91,12 +96,19 @@ void frmResistors::Form_Load() {
   }
 }
 
-// Rows written before a failing one stay written; the dialog then stays open. A typed value
-// beyond the single range is an overflow (error 6) rather than a command with no number.
+// Only a row the operator changed is written: an empty box of a resistor that is not
+// fitted is left as it is, and a disabled row, which nobody can change, never goes out
+// (the card refuses a resistor it has no option for). Rows written before a failing one
+// stay written; the dialog then stays open. A typed value beyond the single range is an
+// overflow (error 6) rather than a command with no number.
 void frmResistors::cmdOK_Click() {
   try {
     for (std::size_t i = 0; i < kRows; ++i) {
-      const float value = ToSingle(NumberScan(txtResistor[i]->text().toStdString()));
+      const QString text = txtResistor[i]->text();
+      if (!txtResistor[i]->isEnabledTo(this) || (aResistor[i] < 0.0F && text.isEmpty())) {
+        continue;
+      }
+      const float value = ToSingle(NumberScan(text.toStdString()));
       if (value != aResistor[i]) {
         kx81SetResistor(gSys.Link, static_cast<std::int16_t>(i), value);
       }

@@ -1,6 +1,6 @@
 // "Resistors": the values of the selected channel's four calibration resistors R1, R2, S1
 // and S2, read from the instrument's resistor table and written back with OK, each row only
-// when its value changed.
+// when the operator changed its value. A resistor that is not fitted shows as such.
 //
 // Caller: construct it (this reads the table), place it with PlaceAtLeftTop(dialog,
 // mainWindow), exec() it and destroy it when exec() returns. exec() returns Accepted after

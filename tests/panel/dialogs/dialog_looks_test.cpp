@@ -1,11 +1,12 @@
-// Every dialog as the operator first sees it: each caption fits its control, no two
-// controls overlap, and everything lies inside the window. With KX_SCREENSHOT_DIR set, each
-// dialog is also saved there as a PNG for a look by eye.
+// Every dialog as the operator first sees it: each caption (and the hint of an empty text
+// box) fits its control, no two controls overlap, and everything lies inside the window.
+// With KX_SCREENSHOT_DIR set, each dialog is also saved there as a PNG for a look by eye.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,12 +36,16 @@ void PrintTo(const LooksCase& c, std::ostream* os) { *os << c.name; }
 
 class DialogLooksTest : public DialogTest, public ::testing::WithParamInterface<LooksCase> {};
 
-// Room a push button needs around its caption.
+// Room a push button needs around its caption, and a text box around its text.
 constexpr int kButtonPadding = 12;
+constexpr int kBoxPadding = 6;
 
 QString Caption(const QWidget& widget) {
   if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
     return button->text().remove('&');
+  }
+  if (const auto* box = qobject_cast<const QLineEdit*>(&widget)) {
+    return box->placeholderText();
   }
   if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
     return label->text();
@@ -55,6 +60,8 @@ void ExpectCaptionFits(const QWidget& widget) {
   }
   const int needed = qobject_cast<const QPushButton*>(&widget) != nullptr
                          ? widget.fontMetrics().horizontalAdvance(caption) + kButtonPadding
+                     : qobject_cast<const QLineEdit*>(&widget) != nullptr
+                         ? widget.fontMetrics().horizontalAdvance(caption) + kBoxPadding
                      : qobject_cast<const QAbstractButton*>(&widget) != nullptr
                          ? widget.sizeHint().width()
                          : widget.fontMetrics().horizontalAdvance(caption);

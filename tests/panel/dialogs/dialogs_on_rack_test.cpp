@@ -107,7 +107,7 @@ TEST_F(RackTest, PollingShowsTheChannelsReadingInVoltsAndCounts) {
   }
 }
 
-TEST_F(RackTest, ResistorsOkWritesTheEditedRowAndTheNegativeRowsAsZero) {
+TEST_F(RackTest, ResistorsOkWritesOnlyTheEditedRow) {
   SelectSlot(kFullAmp);
   {
     frmResistors dlg;
@@ -122,20 +122,21 @@ TEST_F(RackTest, ResistorsOkWritesTheEditedRowAndTheNegativeRowsAsZero) {
   EXPECT_EQ(TakeSent(), (Sent{"Q5 5", "C4R2 120000"}));
   EXPECT_EQ(CardIn(kFullAmp).amp->table(sim::Table::Resistors).values[1], 120000.0);
 
-  // Only R1 is fitted here: the other rows read negative and show empty and disabled, yet
-  // OK sends them with the value 0, which this card refuses for a resistor it lacks.
+  // Only R1 is fitted here: the other rows read negative, say so and are disabled, and OK
+  // leaves them alone, so the card keeps them not fitted and the dialog closes.
   SelectSlot(kExtAzroAmp);
   frmResistors dlg;
   dlg.show();
   for (const char* name : {"txtResistor1", "txtResistor2", "txtResistor3"}) {
     EXPECT_EQ(Child<QLineEdit>(dlg, name)->text(), "") << name;
+    EXPECT_EQ(Child<QLineEdit>(dlg, name)->placeholderText(), "not fitted") << name;
     EXPECT_FALSE(Child<QLineEdit>(dlg, name)->isEnabled()) << name;
   }
   Click(dlg, "cmdOK");
-  EXPECT_EQ(TakeSent(), (Sent{"Q5 5", "C4R2 0"}));
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"PANEL81|Instrument returned error\nStatus Byte: 4h InvalidParameter",
-                                              "cmdOK_Click| 28000\t"}));
-  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_EQ(TakeSent(), (Sent{"Q5 5"}));
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(CardIn(kExtAzroAmp).amp->table(sim::Table::Resistors).values[1], -1.0);
 }
 
 TEST_F(RackTest, AttenuatorChoiceSetsTheCalibrationSource) {

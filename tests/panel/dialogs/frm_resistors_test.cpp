@@ -27,34 +27,81 @@ class ResistorsTest : public DialogTest {
   }
 };
 
-TEST_F(ResistorsTest, OkWithoutEditingWritesOnlyTheRowWhoseTableValueIsNegative) {
+TEST_F(ResistorsTest, TheBoxesShowTheTableAndAResistorThatIsNotFittedSaysSo) {
   SelectChannel(1, 0, {kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2});
   instrument->expect().reply(kTable);
   frmResistors dlg;
   dlg.show();
   EXPECT_EQ(dlg.windowTitle(), "Resistors");
   const std::array<const char*, 4> texts{" 350", " 0", "", " 12.3"};
+  const std::array<const char*, 4> placeholders{"", "", "not fitted", ""};
   for (int row = 0; row < frmResistors::kRows; ++row) {
-    EXPECT_EQ(Box(dlg, row)->text(), texts[static_cast<std::size_t>(row)]) << row;
+    const auto i = static_cast<std::size_t>(row);
+    EXPECT_EQ(Box(dlg, row)->text(), texts[i]) << row;
+    EXPECT_EQ(Box(dlg, row)->placeholderText(), placeholders[i]) << row;
     EXPECT_TRUE(Box(dlg, row)->isEnabled()) << row;
   }
+}
+
+// What the operator does to the boxes before OK.
+struct Edit {
+  int row;
+  bool clear;         // empty the box first
+  const char* typed;  // then type this
+};
+
+struct OkCase {
+  const char* name;
+  std::string table;
+  std::vector<int> caps;
+  std::vector<Edit> edits;
+  std::vector<std::string> sent;  // after the table query
+};
+
+void PrintTo(const OkCase& c, std::ostream* os) { *os << c.name; }
+
+class ResistorsOkTest : public ResistorsTest, public ::testing::WithParamInterface<OkCase> {};
+
+// OK writes exactly the rows the operator changed and then closes: never a resistor that is
+// not fitted and was left empty, never a disabled row, so a card without the options takes
+// an OK without changes like any other.
+TEST_P(ResistorsOkTest, OkWritesOnlyTheRowsTheOperatorChanged) {
+  const OkCase& c = GetParam();
+  SelectChannel(1, 0, c.caps);
+  instrument->expect().reply(c.table);
+  frmResistors dlg;
+  dlg.show();
+  for (const Edit& edit : c.edits) {
+    if (edit.clear) {
+      Clear(Box(dlg, edit.row));
+    }
+    QTest::keyClicks(Box(dlg, edit.row), edit.typed);
+  }
+  for (std::size_t i = 0; i < c.sent.size(); ++i) {
+    instrument->expect();
+  }
   Click(dlg, "cmdOK");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "C4S1 0"}));
+  std::vector<std::string> expected{"Q5 5"};
+  expected.insert(expected.end(), c.sent.begin(), c.sent.end());
+  EXPECT_EQ(Messages(), expected);
+  EXPECT_TRUE(Shown().empty());
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
-TEST_F(ResistorsTest, RowsWithoutTheirOptionAreDisabledButStillWrittenWhenTheyDiffer) {
-  SelectChannel(2, 0, {kCapRcal1, kCapRcal2});
-  instrument->expect().reply(kTable);
-  frmResistors dlg;
-  EXPECT_TRUE(Box(dlg, 0)->isEnabled());
-  EXPECT_TRUE(Box(dlg, 1)->isEnabled());
-  EXPECT_FALSE(Box(dlg, 2)->isEnabled());
-  EXPECT_FALSE(Box(dlg, 3)->isEnabled());
-  Click(dlg, "cmdOK");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "C4S1 0"}));
-}
+const std::vector<int> kAllResistors{kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2};
+const std::string kNoneFitted = "      -1      -1      -1      -1      -1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ResistorsOkTest,
+    ::testing::Values(OkCase{"NothingChanged", kTable, kAllResistors, {}, {}},
+                      OkCase{"NotFittedAndTyped", kTable, kAllResistors, {{2, false, "120"}}, {"C4S1 120"}},
+                      OkCase{"NotFittedTypedAndCleared", kTable, kAllResistors, {{2, false, "5"}, {2, true, ""}}, {}},
+                      OkCase{"FittedAndCleared", kTable, kAllResistors, {{0, true, ""}}, {"C4R1 0"}},
+                      OkCase{"SameValueRetyped", kTable, kAllResistors, {{0, true, "350.0"}}, {}},
+                      OkCase{"OnlyTheFirstTwoFitted", kTable, {kCapRcal1, kCapRcal2}, {{1, false, "5"}}, {"C4R2 5"}},
+                      OkCase{"CardWithoutTheOptions", kNoneFitted, {}, {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResistorsTest, ClearedAndRetypedBoxesAreWrittenAndOnlyDecimalKeysGetIn) {
   SelectChannel(1, 0, {kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2});
@@ -94,10 +141,11 @@ TEST_F(ResistorsTest, AFailedWriteKeepsTheEarlierRowsWrittenAndTheDialogOpen) {
   frmResistors dlg;
   dlg.show();
   QTest::keyClicks(Box(dlg, 1), "5");
+  QTest::keyClicks(Box(dlg, 2), "7");
   instrument->expect();
   ExpectRejected();
   Click(dlg, "cmdOK");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "C4R2 5", "C4S1 0"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "C4R2 5", "C4S1 7"}));
   EXPECT_EQ(Shown(), (std::vector<std::string>{kCommandRejected, "cmdOK_Click| 28000\t"}));
   EXPECT_TRUE(dlg.isVisible());
 }
