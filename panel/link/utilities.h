@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <QValidator>
 #include <cstdint>
 #include <string_view>
 
@@ -25,9 +27,31 @@ void FilterDecimalKey(int& KeyAscii, std::string_view text, std::string_view sel
 /// The same for a text box.
 void FilterDecimalKey(int& KeyAscii, const QLineEdit& txt);
 
+/// True when FilterDecimalKey would let every character of `inserted` in, typed one after
+/// another over `replaced` (the part of the box's text the insertion overwrites; `kept` is
+/// the rest); a control character is no key and never gets in.
+bool AcceptsDecimalInsertion(std::string_view kept, std::string_view replaced, std::string_view inserted);
+
+/// Validator of a numeric QLineEdit: whatever the operator puts into the box, typed,
+/// pasted or dropped, gets in only when FilterDecimalKey would have let each of its
+/// characters in; deleting always passes. Texts the program sets are not judged.
+class DecimalTextValidator : public QValidator {
+  Q_OBJECT
+ public:
+  /// Follows txt's text from now on; txt owns the validator once it is installed.
+  explicit DecimalTextValidator(QLineEdit& txt);
+
+  State validate(QString& input, int& pos) const override;
+
+ private:
+  QLineEdit& txt_;
+  QString previous_;  // the box's text before the change being validated
+};
+
 /// Event filter for a numeric QLineEdit: passes each typed character through
 /// FilterDecimalKey and drops the key press when it is rejected; keys that type no
-/// printable character (cursor keys, Delete, Ctrl shortcuts, Return) pass.
+/// printable character (cursor keys, Delete, Ctrl shortcuts, Return) pass. It also
+/// installs a DecimalTextValidator, so that pasted and dropped text obeys the same rule.
 class DecimalKeyFilter : public QObject {
   Q_OBJECT
  public:

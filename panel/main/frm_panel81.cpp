@@ -151,6 +151,8 @@ void frmPanel81::CreateParameterControls(QWidget* client) {
   chkZcal = Named(new QCheckBox("Zcal", client), "chkZcal");
   chkRemoteSense = Named(new QCheckBox("Remote Sense", client), "chkRemoteSense");
   txtGain->installEventFilter(this);
+  // Pasted and dropped text obeys the key filter's rule too.
+  txtGain->setValidator(new DecimalTextValidator(*txtGain));
 }
 
 void frmPanel81::SetTabOrder() {

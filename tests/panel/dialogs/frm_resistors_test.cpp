@@ -1,7 +1,10 @@
 // The Resistors dialog on a scripted instrument: the table as the boxes show it, which rows
-// OK writes, the rows the amplifier has no resistor for, typing, Cancel and failures.
+// OK writes, the rows the amplifier has no resistor for, typing and pasting, Cancel and
+// failures.
 #include "dialogs/frmResistors.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -115,6 +118,34 @@ TEST_F(ResistorsTest, ClearedAndRetypedBoxesAreWrittenAndOnlyDecimalKeysGetIn) {
   QTest::keyClicks(Box(dlg, 2), "1");
   Click(dlg, "cmdOK");
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "C4R1 0", "C4S1 1", "C4S2 47.5"}));
+}
+
+// Text pasted over a whole box gets in only when every character of it would have got in
+// typed: nothing that a key could not type reaches the card.
+struct PasteCase {
+  int row;
+  const char* text;
+  const char* after;  // the box's text afterwards
+};
+
+TEST_F(ResistorsTest, PastedTextObeysTheKeyFilter) {
+  const PasteCase cases[] = {{1, "-5", " 0"},   {2, "abc", ""},  {3, "1e3", " 12.3"}, {2, "1 2", ""},
+                             {3, "4.7.1", " 12.3"}, {3, "47.5", "47.5"}, {2, "120", "120"}};
+  SelectChannel(1, 0, {kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2});
+  instrument->expect().reply(kTable);
+  frmResistors dlg;
+  dlg.show();
+  for (const PasteCase& c : cases) {
+    QLineEdit* box = Box(dlg, c.row);
+    box->selectAll();
+    QApplication::clipboard()->setText(c.text);
+    box->paste();
+    EXPECT_EQ(box->text().toStdString(), c.after) << c.text;
+  }
+  instrument->expect();
+  instrument->expect();
+  Click(dlg, "cmdOK");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Q5 5", "C4S1 120", "C4S2 47.5"}));
 }
 
 TEST_F(ResistorsTest, CancelAndEscWriteNothing) {

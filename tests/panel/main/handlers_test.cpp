@@ -2,7 +2,9 @@
 // what the panel keeps, and what the operator sees when the instrument refuses.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -148,6 +150,12 @@ TEST_F(HandlersTest, GainTextTakesOnlyDigitsAndOnePoint) {
   window->txtGain->setFocus();
   window->txtGain->selectAll();
   QTest::keyClicks(window->txtGain, "2a0-.5.e");
+  EXPECT_EQ(window->txtGain->text().toStdString(), "20.5");
+  // Pasted text obeys the same rule as the keys.
+  for (const char* pasted : {"-5", "1e3", ".2"}) {
+    QApplication::clipboard()->setText(pasted);
+    window->txtGain->paste();
+  }
   EXPECT_EQ(window->txtGain->text().toStdString(), "20.5");
   EXPECT_TRUE(Messages().empty());
   // Leaving the field acts like Enter.
