@@ -19,6 +19,7 @@
 #include "link/number_text.h"
 #include "link/reports.h"
 #include "link/utilities.h"
+#include "link/wheel_blocker.h"
 #include "main/system_model.h"
 
 namespace panel::dialogs {
@@ -91,6 +92,8 @@ void frmDacs::BuildControls() {
     // PageUp raise the value (Qt's scroll bars come inverted and without focus).
     hsb[i]->setFocusPolicy(Qt::StrongFocus);
     hsb[i]->setInvertedControls(false);
+    // A trim is set on purpose: a wheel turned over the bar would write the DAC unasked.
+    WheelBlocker::Install(*hsb[i]);
     connect(hsb[i], &QScrollBar::valueChanged, this, [this, row] { hsb_Change(row); });
     connect(hsb[i], &QScrollBar::sliderMoved, this,
             [this, row](int position) { hsb_Scroll(row, position); });

@@ -22,6 +22,7 @@
 #include "link/library_bindings.h"
 #include "link/reports.h"
 #include "link/utilities.h"
+#include "link/wheel_blocker.h"
 #include "main/handler_support.h"
 #include "main/list_click.h"
 #include "main/spin_button.h"
@@ -141,6 +142,8 @@ void frmPanel81::CreateParameterControls(QWidget* client) {
   spnGain = Named(new SpinButton(client), "spnGain");
   clbAzro = Named(new QComboBox(client), "clbAzro");
   clbAzro->setEditable(false);
+  // A choice here starts an auto-zero: the wheel must not make one in passing.
+  WheelBlocker::Install(*clbAzro);
   chkBalance = Named(new QCheckBox("Balance Enable", client), "chkBalance");
   fraExcMode = Named(new QGroupBox("Exc Mode", client), "fraExcMode");
   constexpr std::array<const char*, 3> kExcTexts{"Voltage", "Current", "off"};

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "dialog_fixture.h"
 
@@ -311,6 +312,32 @@ TEST_F(DacsTest, AWriteTheCardRefusesIsReportedAndTheRowKeepsTheCardsValue) {
   QTest::keyClick(Bar(dlg, 0), Qt::Key_Right);
   EXPECT_EQ(Value(dlg, 0), " 2");
   EXPECT_TRUE(Shown().empty());
+}
+
+// The wheel never writes a DAC: not over a bar the pointer passes, not over the bar that
+// has the focus.
+TEST_F(DacsTest, TheWheelMovesNoBar) {
+  SelectChannel(2, 0, {kCapBalance});
+  ExpectZeroDacs();
+  frmDacs dlg;
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  for (int row = 0; row < kDacRowCount; ++row) {
+    QScrollBar* bar = Bar(dlg, row);
+    for (const bool focused : {false, true}) {
+      if (focused) {
+        bar->setFocus();
+      }
+      for (const int notch : {120, -120}) {
+        const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
+        QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &wheel);
+      }
+      EXPECT_EQ(bar->value(), 0) << row << (focused ? " focused" : "");
+    }
+  }
+  EXPECT_EQ(Messages(), ZeroDacReads());
 }
 
 // The operator holds an arrow of a bar while a write or a poll reading fails. While the

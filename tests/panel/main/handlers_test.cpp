@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <functional>
 
 #include "main/display_text.h"
@@ -120,6 +121,31 @@ TEST_F(HandlersTest, AutoZeroModeChoiceAndItsFailures) {
   EXPECT_EQ(Shown(), (Texts{kInvalid}));
   EXPECT_EQ(Amp().iAzroMode, kAzroDisabled);
   EXPECT_EQ(window->clbAzro->currentIndex(), 2);
+}
+
+// A wheel turned over the window, whichever control is under the pointer and whether or
+// not it has the focus, sends nothing: the auto-zero list takes no wheel, the lists only
+// scroll.
+TEST_F(HandlersTest, TheWheelSendsNothing) {
+  const std::vector<QWidget*> controls{window->lstChannel, window->lstGain,   window->txtGain, window->spnGain,
+                                       window->clbAzro,    window->lstFilter, window->lstExc,  window->lstInput,
+                                       window->chkBalance, window->chkZcal,   window->chkData, window->optExcMode[0]};
+  window->activateWindow();
+  const int azro = window->clbAzro->currentIndex();
+  for (QWidget* control : controls) {
+    for (const bool focused : {false, true}) {
+      if (focused) control->setFocus();
+      ClearRecords();
+      for (const int notch : {120, -120, -120}) {
+        const QPointF at(control->width() / 2.0, control->height() / 2.0);
+        QWheelEvent wheel(at, control->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(control, &wheel);
+      }
+      EXPECT_EQ(Messages(), Texts{}) << control->objectName().toStdString() << (focused ? " focused" : "");
+    }
+  }
+  EXPECT_EQ(window->clbAzro->currentIndex(), azro);
 }
 
 TEST_F(HandlersTest, TypedGainIsSentOnlyBeyondHalfAPercent) {
