@@ -9,6 +9,7 @@
 #include "dialogs/dialog_geometry.h"
 #include "dialogs/handler_trap.h"
 #include "dialogs/option_tab_stop.h"
+#include "dialogs/type_ahead_list.h"
 #include "link/library_bindings.h"
 #include "link/number_text.h"
 #include "main/system_model.h"
@@ -50,7 +51,7 @@ void frmGpib::BuildControls() {
   Label1 = new QLabel("Address", this);
   Label1->setObjectName("Label1");
   PlaceTwips(*Label1, 1560, 200, 972, 252);
-  lstAddress = new QListWidget(this);
+  lstAddress = new TypeAheadList(this);
   lstAddress->setObjectName("lstAddress");
   PlaceTwips(*lstAddress, 1560, 480, 972, 1560);
   Label1->setBuddy(lstAddress);

@@ -2,6 +2,7 @@
 // library's address, Close and Esc changing nothing, and a library that cannot be loaded.
 #include "dialogs/frmGpib.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,6 +72,26 @@ TEST_F(GpibTest, OkWithoutChangesHandsTheSamePairToTheLibraryAgain) {
   std::int16_t mode = 0;
   lib::kx81RdSysMode(kSlot, mode);
   EXPECT_EQ(mode, 1);
+}
+
+// The items read " 0" to " 31"; typing an address finds it all the same. Keys typed one
+// after another add up; a sum that finds nothing starts again from the last key.
+TEST_F(GpibTest, TypingAnAddressSelectsIt) {
+  const std::pair<const char*, int> cases[] = {{"15", 15}, {"7", 7}, {"0", 0}, {"31", 31}, {"3", 3}, {"45", 5}};
+  const int interval = QApplication::keyboardInputInterval();
+  // Long enough that the keys of one case always count as typed together.
+  QApplication::setKeyboardInputInterval(60000);
+  for (const auto& [typed, row] : cases) {
+    frmGpib dlg;
+    dlg.show();
+    QTest::keyClicks(Addresses(dlg), typed);
+    EXPECT_EQ(Addresses(dlg)->currentRow(), row) << typed;
+    if (row == 15) {
+      Click(dlg, "cmdOK");
+      EXPECT_EQ(gSys.Link.Gpib.iAddr, 15);
+    }
+  }
+  QApplication::setKeyboardInputInterval(interval);
 }
 
 TEST_F(GpibTest, CloseAndEscChangeNothing) {
