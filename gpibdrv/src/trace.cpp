@@ -9,6 +9,13 @@
 namespace gpibdrv {
 namespace {
 
+/// How many entries of a caller's buffer the trace may show: a failed call's count need not
+/// be a byte count at all (libgpib leaves an errno in ibcntl on EDVR), and even a successful
+/// one never shows past the buffer the caller handed in.
+long Shown(const Outcome& outcome, long reported, long capacity) {
+  if ((outcome.sta & GPIB_ERR) != 0 || reported <= 0 || capacity <= 0) return 0;
+  return reported < capacity ? reported : capacity;
+}
 
 std::string Hex(unsigned value, int width) {
   std::array<char, 16> text{};
@@ -27,14 +34,15 @@ std::string DataField(const Call& call, const Outcome& outcome) {
       return bytes;
     }
     case Routine::Receive:
-      return EscapeBytes(call.receiveBuffer, call.receiveBuffer ? outcome.cnt : 0);
+      return EscapeBytes(call.receiveBuffer, call.receiveBuffer ? Shown(outcome, outcome.cnt, call.count) : 0);
     case Routine::ReadStatusByte:
       return failed ? "stb=-" : "stb=" + Hex(static_cast<unsigned>(*call.result) & 0xFFu, 2);
     case Routine::WaitSRQ:
       return failed ? "srq=-" : "srq=" + std::to_string(*call.result);
     case Routine::FindLstn: {
       std::string found = "found=";
-      for (long i = 0; i < outcome.cnt && call.resultList; ++i) {
+      const long shown = call.resultList ? Shown(outcome, outcome.cnt, call.limit) : 0;
+      for (long i = 0; i < shown; ++i) {
         found += (i ? "," : "") + std::to_string(call.resultList[i]);
       }
       return found;

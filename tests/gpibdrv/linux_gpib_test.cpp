@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "bus_test_util.h"
@@ -108,6 +109,41 @@ TEST_F(LinuxGpibTest, OutcomeOfTheLibraryIsCopied) {
   EXPECT_EQ(ibsta, GPIB_ERR | GPIB_TIMO);
   EXPECT_EQ(iberr, GPIB_EABO);
   EXPECT_EQ(ibcnt, 3);
+}
+
+// libgpib leaves an errno in ibcntl when a call fails with EDVR, and nothing stops it from
+// reporting more than was asked for: the trace shows at most what the caller's buffer holds,
+// and nothing of a failed call's buffer. The buffers are on the heap so that ASan sees any
+// read past them.
+TEST_F(LinuxGpibTest, TraceShowsOnlyWhatTheCallersBufferHolds) {
+  struct Case {
+    int sta;
+    long cnt;
+    const char* receive;
+    const char* findLstn;
+  };
+  const Case cases[] = {
+      {GPIB_ERR, 9, R"(Receive board=0 addr=29 "" ibsta=0x8000 iberr=0 cnt=9)",
+       "FindLstn board=0 addr=- found= ibsta=0x8000 iberr=0 cnt=9"},
+      {GPIB_CMPL, 9, R"(Receive board=0 addr=29 "A" ibsta=0x0100 iberr=0 cnt=9)",
+       "FindLstn board=0 addr=- found=29,30,31,32 ibsta=0x0100 iberr=0 cnt=9"},
+      {GPIB_CMPL, -5, R"(Receive board=0 addr=29 "" ibsta=0x0100 iberr=0 cnt=-5)",
+       "FindLstn board=0 addr=- found= ibsta=0x0100 iberr=0 cnt=-5"},
+  };
+  const Addr4882_t candidates[] = {29, GPIB_NOADDR};
+  for (const Case& c : cases) {
+    fake.setReply("AB");
+    fake.setOutcome(c.sta, GPIB_EDVR, c.cnt);
+    auto buffer = std::make_unique<char[]>(1);
+    auto found = std::make_unique<Addr4882_t[]>(4);
+    for (int i = 0; i < 4; ++i) found[static_cast<std::size_t>(i)] = static_cast<Addr4882_t>(29 + i);
+    TraceCapture trace;
+    Receive(kBoard, kAddress, buffer.get(), 1, GPIB_STOPend);
+    FindLstn(kBoard, candidates, found.get(), 4);
+    ASSERT_EQ(trace.lines.size(), 2u);
+    EXPECT_EQ(trace.lines[0].substr(13), c.receive);
+    EXPECT_EQ(trace.lines[1].substr(13), c.findLstn);
+  }
 }
 
 TEST_F(LinuxGpibTest, BadArgumentsNeverReachTheLibrary) {
