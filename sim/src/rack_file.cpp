@@ -1,7 +1,10 @@
 #include "sim/rack_file.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "json_reader.h"
 #include "rack_file_card.h"
@@ -72,6 +75,48 @@ RackFile ReadRack(const Field& top) {
   return file;
 }
 
+/// Closes a descriptor at the end of its scope.
+struct FileDescriptor {
+  int fd;
+  ~FileDescriptor() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+/// Reads the whole of a regular file of at most kMaxFileBytes. Never reads more than one byte
+/// past the limit, so a device (GPIBDRV_RACK=/dev/zero) or a huge file cannot fill memory;
+/// opened without blocking, so a FIFO without a writer cannot hang the driver's start.
+bool ReadRackText(const std::string& path, std::string& text, std::string& problem) {
+  const FileDescriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  struct stat info {};
+  if (file.fd < 0 || fstat(file.fd, &info) != 0) {
+    problem = "cannot be read";
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    problem = "not a regular file";
+    return false;
+  }
+  text.resize(kMaxFileBytes + 1);
+  std::size_t size = 0;
+  while (size < text.size()) {
+    const ssize_t n = read(file.fd, text.data() + size, text.size() - size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      problem = "cannot be read";
+      return false;
+    }
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
+  }
+  if (size > kMaxFileBytes) {
+    problem = "larger than 4 MiB";
+    return false;
+  }
+  text.resize(size);
+  return true;
+}
+
 }  // namespace
 
 std::optional<RackFile> ParseRackFile(const std::string& text, std::string* error) {
@@ -91,18 +136,13 @@ std::optional<RackFile> ParseRackFile(const std::string& text, std::string* erro
 }
 
 std::optional<RackFile> LoadRackFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "rack file " + path + ": cannot be read";
+  std::string text;
+  std::string problem;
+  if (!ReadRackText(path, text, problem)) {
+    if (error) *error = "rack file " + path + ": " + problem;
     return std::nullopt;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (content.str().size() > kMaxFileBytes) {
-    if (error) *error = "rack file " + path + ": larger than 4 MiB";
-    return std::nullopt;
-  }
-  auto file = ParseRackFile(content.str(), error);
+  auto file = ParseRackFile(text, error);
   if (!file && error) *error = "rack file " + path + ": " + *error;
   return file;
 }

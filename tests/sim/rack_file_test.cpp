@@ -2,6 +2,7 @@
 // that names the field at fault, and no instrument.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "bench.h"
@@ -163,6 +164,29 @@ TEST(InstrumentFactory, BuiltInRackFileRackOrOneMessage) {
   auto missing = sim::MakeInstrument("/nonexistent/rack.json", &error);
   EXPECT_FALSE(missing.device);
   EXPECT_EQ(error, "rack file /nonexistent/rack.json: cannot be read");
+}
+
+// A path that names no regular file, or a file past the 4 MiB limit, is refused without
+// reading it whole: a device such as /dev/zero would otherwise be read until memory ran out
+// (the test names the harmless /dev/null; the settings fuzz target tries /dev/zero).
+TEST(RackFile, OnlyARegularFileOfAtMost4MiBIsRead) {
+  const std::string big = ::testing::TempDir() + "sim_rack_big.json";
+  {
+    // Valid JSON all the way (one long string), so only its size can refuse it.
+    std::ofstream out(big);
+    out << "{\"systemId\": \"" << std::string(4 * 1024 * 1024, 'x') << "\"}";
+  }
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/null", "rack file /dev/null: not a regular file"},
+      {::testing::TempDir(), "rack file " + ::testing::TempDir() + ": not a regular file"},
+      {big, "rack file " + big + ": larger than 4 MiB"},
+  };
+  for (const auto& [path, message] : cases) {
+    std::string error;
+    EXPECT_FALSE(sim::LoadRackFile(path, &error)) << path;
+    EXPECT_EQ(error, message);
+  }
+  std::remove(big.c_str());
 }
 
 }  // namespace
