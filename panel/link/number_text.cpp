@@ -87,7 +87,9 @@ std::string FormatFixed(double value, int decimals) {
 }
 
 std::string FormatZeroPadded(long long value, int digits) {
-  std::string text = std::to_string(value < 0 ? -value : value);
+  // The magnitude in unsigned arithmetic: negating LLONG_MIN itself would overflow.
+  const auto bits = static_cast<unsigned long long>(value);
+  std::string text = std::to_string(value < 0 ? 0ULL - bits : bits);
   if (static_cast<int>(text.size()) < digits) {
     text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
   }

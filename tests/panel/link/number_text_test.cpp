@@ -70,6 +70,9 @@ TEST(NumberTextTest, FixedFormats) {
   EXPECT_EQ(FormatZeroPadded(0, 2), "00");
   EXPECT_EQ(FormatZeroPadded(7, 2), "07");
   EXPECT_EQ(FormatZeroPadded(123, 2), "123");
+  EXPECT_EQ(FormatZeroPadded(-5, 3), "-005");
+  EXPECT_EQ(FormatZeroPadded(std::numeric_limits<long long>::min(), 2), "-9223372036854775808");
+  EXPECT_EQ(FormatZeroPadded(std::numeric_limits<long long>::max(), 20), "09223372036854775807");
 }
 
 struct ScanCase {
