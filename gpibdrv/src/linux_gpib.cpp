@@ -13,8 +13,8 @@ namespace {
 // into a process where this driver's symbols of the same names are already global, those
 // references would bind to us; DEEPBIND makes it look in itself first. The sanitizer runtimes
 // refuse DEEPBIND, so sanitized test builds go without (the tests' fake library binds its
-// own symbols at link time instead).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// own symbols at link time instead). clang announces no sanitizer by macro; the build says so.
+#if defined(KX_SANITIZED) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL;
 #else
 constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND;
