@@ -75,7 +75,7 @@ FAKE_API void Send(int board, Addr4882_t address, const void* buffer, long count
 FAKE_API void Receive(int board, Addr4882_t address, void* buffer, long count, int termination) {
   Record("Receive %d %u %ld 0x%X", board, address, count, static_cast<unsigned>(termination));
   const long n = static_cast<long>(gReply.size()) < count ? static_cast<long>(gReply.size()) : count;
-  std::memcpy(buffer, gReply.data(), static_cast<std::size_t>(n));
+  if (n > 0) std::memcpy(buffer, gReply.data(), static_cast<std::size_t>(n));
   Finish(n);
 }
 #endif
