@@ -25,6 +25,9 @@ namespace {
 
 QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
+/// The caption of "Read data" while it shows no reading.
+constexpr const char* kReadDataCaption = "Read data";
+
 }  // namespace
 
 // A failed channel select has been shown by the command layer. The instrument then still
@@ -32,21 +35,25 @@ QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static
 // rather than left to act on the wrong one, and the periodic reading stops, as after a failed
 // reading; selecting a channel again retries and, when the select goes through, gives
 // "Read data" back.
+//
+// An amplifier whose settings the mapping could not all read is shown like a card without
+// amplifier controls: its lists would otherwise offer made-up entries (an excitation of 0)
+// that a click would send.
 void frmPanel81::lstChannel_Click() {
   gSys.bBusy = true;
   gSys.iCurChannel = static_cast<std::int16_t>(SelectedLine(*lstChannel));
   if (gSys.iCurChannel < 0 || static_cast<std::size_t>(gSys.iCurChannel) >= aChannel.size()) {
-    gSys.iCurChannel = -1;
-    EnableControls(false);
+    ShowNoChannel();
     return;
   }
   const ChannelInfo& ch = aChannel[static_cast<std::size_t>(gSys.iCurChannel)];
   try {
     DisplayChannelInfo(ch);
-    if (IsAmplifier(ch.iCommandSet)) {
+    if (IsAmplifier(ch.iCommandSet) && AmpOfChannel(ch).bMapped) {
       DisplayAmp(AmpOfChannel(ch));
     } else {
       DisableAmp();
+      chkData->setText(kReadDataCaption);
     }
     kx81SetChannel(gSys.Link, ch.iSlot);
     if (bSelectFailed_) {
@@ -66,6 +73,16 @@ void frmPanel81::lstChannel_Click() {
   gSys.bBusy = false;
 }
 
+// No channel selected: nothing of the channel shown before stays on the window.
+void frmPanel81::ShowNoChannel() {
+  gSys.iCurChannel = -1;
+  EnableControls(false);
+  lblSerialNumber->setText(Text(SerialNumberCaption("")));
+  lblModelNumber->setText(Text(ModelNumberCaption("")));
+  lblCommandSet->setText("CS: ");
+  lblDig->setText("Digitizer: ");
+}
+
 void frmPanel81::DisplayChannelInfo(const ChannelInfo& ch) {
   lblSerialNumber->setText(Text(SerialNumberCaption(ch.sSerialNumber)));
   lblModelNumber->setText(Text(ModelNumberCaption(ch.sModelNumber)));
@@ -83,12 +100,20 @@ void frmPanel81::DisplayAmp(AmpInfo& amp) {
 
 void frmPanel81::ShowAmpControls(AmpInfo& amp) {
   const bool gain = amp.Gain.bInstalled != 0;
+  // A parameter the amplifier lacks shows nothing, not the last channel's values.
   if (gain) {
     DisplayAmpParam(amp.Gain, *lstGain);
     txtGain->setText(Text(ValueText(amp.Gain.fValue)));
+  } else {
+    ClearList(*lstGain);
+    txtGain->clear();
   }
   for (QWidget* w : std::initializer_list<QWidget*>{lstGain, txtGain, spnGain}) w->setEnabled(gain);
-  if (amp.Filter.bInstalled != 0) DisplayAmpParam(amp.Filter, *lstFilter);
+  if (amp.Filter.bInstalled != 0) {
+    DisplayAmpParam(amp.Filter, *lstFilter);
+  } else {
+    ClearList(*lstFilter);
+  }
   lstFilter->setEnabled(amp.Filter.bInstalled != 0);
 
   optExcMode[0]->setEnabled(amp.ExcV.bInstalled != 0);
@@ -197,13 +222,38 @@ std::array<QWidget*, 13> frmPanel81::AmpControls() const {
           chkRemoteSense, lstInput,     chkZcal};
 }
 
+// Disabled controls are emptied too: greyed values would still read as those of the channel
+// shown now, while they belong to the one shown before (or to none).
 void frmPanel81::EnableControls(bool bEnable) {
   for (QWidget* w : AmpControls()) w->setEnabled(bEnable);
   chkData->setEnabled(bEnable);
+  if (!bEnable) {
+    ClearAmpControls();
+    chkData->setText(kReadDataCaption);
+  }
 }
 
 void frmPanel81::DisableAmp() {
   for (QWidget* w : AmpControls()) w->setEnabled(false);
+  ClearAmpControls();
+}
+
+// Quietly: none of this is the operator's doing, and the handlers would send it.
+void frmPanel81::ClearAmpControls() {
+  for (QListWidget* l : {lstGain, lstFilter, lstExc, lstInput}) ClearList(*l);
+  txtGain->clear();
+  const QSignalBlocker quietAzro(clbAzro);
+  clbAzro->clear();
+  for (QCheckBox* box : {chkBalance, chkZcal, chkRemoteSense}) {
+    const QSignalBlocker quiet(box);
+    box->setChecked(false);
+  }
+  for (QRadioButton* option : optExcMode) {
+    const QSignalBlocker quiet(option);
+    option->setAutoExclusive(false);  // the only way to leave a group with no option chosen
+    option->setChecked(false);
+    option->setAutoExclusive(true);
+  }
 }
 
 void frmPanel81::DisableAmpMenu() {

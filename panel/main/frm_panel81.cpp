@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QPixmap>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -124,7 +125,12 @@ void frmPanel81::CreateControls() {
   }
   CreateParameterControls(client_);
   tmrData = Named(new QTimer(this), "tmrData");
-  for (QLabel* l : {lblSerialNumber, lblModelNumber, lblCommandSet, lblDig}) {
+  // Below the client area, so the layout rule keeps working on the client's size. The reason
+  // a mapping found nothing can be long: it wraps rather than being cut at the window's edge.
+  lblStatus = Named(new QLabel(this), "lblStatus");
+  lblStatus->setWordWrap(true);
+  statusBar()->addWidget(lblStatus, 1);
+  for (QLabel* l : {lblSerialNumber, lblModelNumber, lblCommandSet, lblDig, lblStatus}) {
     l->setTextFormat(Qt::PlainText);
   }
 }

@@ -13,6 +13,7 @@
 
 #include "link/commands.h"
 #include "main/layout.h"
+#include "main/mapping_status.h"
 #include "main/system_model.h"
 
 class QAction;
@@ -76,6 +77,8 @@ class frmPanel81 : public QMainWindow {
   QCheckBox* chkZcal = nullptr;
   QCheckBox* chkRemoteSense = nullptr;
   QTimer* tmrData = nullptr;
+  /// The status line: what the panel talks to and what the last mapping found.
+  QLabel* lblStatus = nullptr;
 
   // Menus.
   QMenu* mnuFile = nullptr;
@@ -168,6 +171,8 @@ class frmPanel81 : public QMainWindow {
   void DisplayAzroMode(AmpInfo& amp, QComboBox& clb);
   void ShowAmpControls(AmpInfo& amp);
   std::array<QWidget*, 13> AmpControls() const;
+  void ClearAmpControls();
+  void ShowNoChannel();
 
   // Channel controls (channel_handlers.cpp, gain_entry.cpp).
   void RereadInputMode();
@@ -178,13 +183,16 @@ class frmPanel81 : public QMainWindow {
   void UpdateAmpMenuForShortcut(const QEvent& event);
 
   // Mapping (main_mapping.cpp).
-  void MapSlots(const std::array<std::int16_t, kSlotCount>& aPresent, int channels);
+  bool LocateAndMap();
+  void MapSlots(const std::array<std::int16_t, kSlotCount>& aPresent);
+  void ShowMappingStatus();
 
   // The operator's events as the window runs them: counted in iEvents_ (ConnectHandlers).
   template <typename... Args>
   auto AsEvent(void (frmPanel81::*handler)(Args...));
 
   QWidget* client_ = nullptr;
+  MappingOutcome mapping_;      // what the last mapping found, for the status line
   int iEvents_ = 0;             // handlers and mappings running; timer ticks wait for them
   bool bSelectFailed_ = false;  // the last channel select failed; "Read data" was disabled
 };

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -190,8 +191,14 @@ void frmPanel81::mnuGpibClear_Click() {
   }
 }
 
+// The status line names the address the panel now talks to, which nothing has mapped yet.
 void frmPanel81::mnuGpibConfigure_Click() {
+  const GpibDevice before = gSys.Link.Gpib;
   RunDialog<dialogs::frmGpib>(this, dialogs::PlaceAtLeftTop, "mnuGpibConfigure_Click");
+  const GpibDevice& now = gSys.Link.Gpib;
+  if (now.ud != before.ud || now.iAddr != before.iAddr) {
+    lblStatus->setText(QString::fromStdString(NotMappedLine(CurrentLinkTarget(now.ud, now.iAddr))));
+  }
 }
 
 void frmPanel81::mnuSystem_Click() {

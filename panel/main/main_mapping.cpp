@@ -1,5 +1,6 @@
 // MapSystem: locate the system, list its channels and map each one, behind the splash
 // window. The tables are rebuilt only when the system answers with at least one channel.
+#include <QLabel>
 #include <QListWidget>
 #include <algorithm>
 
@@ -11,6 +12,7 @@
 #include "main/frm_panel81.h"
 #include "main/handler_support.h"
 #include "main/list_click.h"
+#include "main/mapping_status.h"
 #include "main/splash.h"
 #include "main/system_mapping.h"
 
@@ -38,34 +40,10 @@ void SplashRemoveTrapped() {
 
 void frmPanel81::MapSystem() {
   const EventScope mapping(iEvents_);
-  try {
-    std::array<std::int16_t, kSlotCount> aPresent{};
-    SplashShowTrapped();
-    GoOnline();
-    bool enable = false;
-    if (gSys.bOnline) {
-      ClearList(*lstChannel);
-      SplashMessage("Mapping System");
-      kx81GetSystem(gSys.Link, aPresent);
-      const auto channels = std::ranges::count_if(aPresent, [](std::int16_t p) { return p != 0; });
-      if (channels == 0) {
-        SplashRemoveTrapped();
-        return;
-      }
-      MapSlots(aPresent, static_cast<int>(channels));
-      for (std::size_t i = 0; i < aChannel.size(); ++i) {
-        SplashMessage(QString::fromStdString("Mapping channel " + SignedIntText(aChannel[i].iSlot)));
-        MapChannel(static_cast<int>(i));
-      }
-      enable = true;
-    }
-    EnableControls(enable);
-    SplashRemoveTrapped();
-  } catch (...) {
-    if (CurrentErrorNumber() != kErrAlreadyShown) ReportRuntimeError("MapSystem", "");
-    SplashRemoveTrapped();
-    return;
-  }
+  mapping_ = MappingOutcome{};
+  const bool show = LocateAndMap();
+  ShowMappingStatus();
+  if (!show) return;
   // Line 0 shows the first channel; with no line, the display finds no selection.
   if (lstChannel->count() > 0 && SelectedLine(*lstChannel) != 0) {
     SelectLine(*lstChannel, 0);
@@ -74,19 +52,60 @@ void frmPanel81::MapSystem() {
   }
 }
 
+// Locates the system and maps it, behind the splash window; false when the window is not to
+// show a channel afterwards. A system that lists no channel leaves the window as it was. A
+// mapping that stops on a failure has read no channel's settings: the list keeps only the
+// cards whose identity was read, and no channel is selected, so nothing acts on one.
+bool frmPanel81::LocateAndMap() {
+  try {
+    std::array<std::int16_t, kSlotCount> aPresent{};
+    SplashShowTrapped();
+    mapping_.iFindStatus = GoOnline();
+    mapping_.iberr = gSys.Link.Gpib.iberr;
+    mapping_.bOnline = gSys.bOnline;
+    mapping_.bKeptList = !gSys.bOnline && lstChannel->count() > 0;
+    bool enable = false;
+    if (gSys.bOnline) {
+      ClearList(*lstChannel);
+      SplashMessage("Mapping System");
+      kx81GetSystem(gSys.Link, aPresent);
+      mapping_.iChannels = static_cast<int>(std::ranges::count_if(aPresent, [](std::int16_t p) { return p != 0; }));
+      if (mapping_.iChannels == 0) {
+        SplashRemoveTrapped();
+        return false;
+      }
+      MapSlots(aPresent);
+      for (std::size_t i = 0; i < aChannel.size(); ++i) {
+        SplashMessage(QString::fromStdString("Mapping channel " + SignedIntText(aChannel[i].iSlot)));
+        MapChannel(static_cast<int>(i));
+      }
+      enable = true;
+    }
+    EnableControls(enable);
+    SplashRemoveTrapped();
+    return true;
+  } catch (...) {
+    if (CurrentErrorNumber() != kErrAlreadyShown) ReportRuntimeError("MapSystem", "");
+    mapping_.failure = CurrentFailureText();
+    SplashRemoveTrapped();
+    ShowNoChannel();
+    return false;
+  }
+}
+
 // Lists the present slots and reads each one's identity and card kind; amplifiers get the
-// next entry of the amplifier table. The old selection's index means nothing in the new
-// table, so no channel is selected until the mapping selects one (a mapping that fails on
-// the way leaves none).
-void frmPanel81::MapSlots(const std::array<std::int16_t, kSlotCount>& aPresent, int channels) {
-  aChannel.assign(static_cast<std::size_t>(channels), ChannelInfo{});
+// next entry of the amplifier table. A card is listed once its identity has been read, so
+// every line has its entry and a card the mapping stopped at is not listed. The old
+// selection's index means nothing in the new table: no channel is selected until the mapping
+// selects one.
+void frmPanel81::MapSlots(const std::array<std::int16_t, kSlotCount>& aPresent) {
+  aChannel.clear();
+  aAmp.clear();
   gSys.iCurChannel = -1;
-  std::size_t k = 0;
-  std::int16_t n = 0;
   for (std::int16_t slot = 0; slot < kSlotCount; ++slot) {
     if (aPresent[static_cast<std::size_t>(slot)] == 0) continue;
-    lstChannel->addItem(QString::fromStdString(SignedIntText(slot)));
-    ChannelInfo& ch = aChannel[k];
+    mapping_.iSlot = slot;
+    ChannelInfo ch;
     ch.iSlot = slot;
     kx81SetChannel(gSys.Link, slot);
     kx81GetSerialNumber(gSys.Link, ch.sSerialNumber);
@@ -94,13 +113,23 @@ void frmPanel81::MapSlots(const std::array<std::int16_t, kSlotCount>& aPresent, 
     lib::kx81RdCommandSet(slot, ch.iCommandSet);
     lib::kx81RdDigType(slot, ch.iDigType);
     if (IsAmplifier(ch.iCommandSet)) {
-      ch.iAmp = n++;
-    } else if (ch.iCommandSet == kCommandSetDigitalIo || ch.iCommandSet == kCommandSetWaveform) {
-      ch.iAmp = -1;
+      ch.iAmp = static_cast<std::int16_t>(aAmp.size());
+      aAmp.emplace_back();
     }
-    ++k;
+    aChannel.push_back(ch);
+    lstChannel->addItem(QString::fromStdString(SignedIntText(slot)));
   }
-  if (n > 0) aAmp.assign(static_cast<std::size_t>(n), AmpInfo{});
+  mapping_.iSlot = -1;
+}
+
+void frmPanel81::ShowMappingStatus() {
+  if (mapping_.failure.empty() && mapping_.bOnline && mapping_.iChannels > 0) {
+    for (const ChannelInfo& ch : aChannel) {
+      if (IsAmplifier(ch.iCommandSet) && !AmpOfChannel(ch).bMapped) mapping_.incomplete.push_back(ch.iSlot);
+    }
+  }
+  const LinkTarget target = CurrentLinkTarget(gSys.Link.Gpib.ud, gSys.Link.Gpib.iAddr);
+  lblStatus->setText(QString::fromStdString(StatusLine(target, mapping_)));
 }
 
 }  // namespace panel

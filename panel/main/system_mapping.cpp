@@ -83,14 +83,15 @@ void ReadInstall(std::int16_t iSlot, AmpInfo& amp) {
 
 }  // namespace
 
-void GoOnline() {
+std::int16_t GoOnline() {
+  std::int16_t iFindStatus = kFindFailed;
   try {
     SplashMessage("Locating System");
-    std::int16_t iFindStatus = 0;
     gSys.bOnline = BusFindListener(gSys.Link.Gpib, iFindStatus) == 1;
   } catch (...) {
     ReportRuntimeError("GoOnline", "");
   }
+  return iFindStatus;
 }
 
 void MapChannel(int i) {
@@ -135,6 +136,7 @@ void MapAmp(AmpInfo& amp) {
       FindTableIndex(table);
     }
     if (amp.ExcV.bInstalled == 0 && amp.ExcI.bInstalled == 0) amp.iExcMode = kExcOff;
+    amp.bMapped = true;
   } catch (...) {
     dialogs::ReportUnlessShown("MapAmp");
   }

@@ -96,16 +96,21 @@ struct AmpInfo {
   std::array<bool, kCapCount> aCaps{};
   std::int16_t iAzroMode = 0;
   std::array<std::int16_t, kAzroListSize> aAzroList = NoModesOffered<kAzroListSize>();  // packed
+  bool bMapped = false;  // its settings and tables have all been read; until then none is shown
 };
 
-/// One mapped channel (slot) of the rack.
+/// A card kind or digitizer type that has not been read: shown as unknown.
+inline constexpr std::int16_t kNotRead = -1;
+
+/// One mapped channel (slot) of the rack. An entry starts as an unknown card with no
+/// amplifier, so one whose identity was never read acts as none.
 struct ChannelInfo {
   std::int16_t iSlot = 0;
-  std::int16_t iAmp = 0;  // index into aAmp; -1 for a digital or waveform card
+  std::int16_t iAmp = -1;  // index into aAmp; -1 for a card that is not an amplifier
   std::string sSerialNumber;
   std::string sModelNumber;
-  std::int16_t iCommandSet = 0;  // card kind
-  std::int16_t iDigType = 0;     // digitizer type
+  std::int16_t iCommandSet = kNotRead;  // card kind
+  std::int16_t iDigType = kNotRead;     // digitizer type
 };
 
 /// The system as a whole.

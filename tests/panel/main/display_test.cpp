@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 
 #include "main/spin_button.h"
 #include "main/splash.h"
@@ -105,6 +106,46 @@ TEST_F(DisplayTest, DigitalCardDisablesTheAmplifierControls) {
   }
   EXPECT_TRUE(window->chkData->isEnabled());
   EXPECT_EQ(Ascii(), (Texts{"S 9"}));  // no reading on a card that is not an amplifier
+}
+
+// Controls greyed after an amplifier was shown hold none of its values: not for a digital
+// card, not after a refused channel select, not with no channel at all, where the identity
+// labels are emptied too.
+TEST_F(DisplayTest, GreyedControlsShowNothingOfTheChannelShownBefore) {
+  struct Case {
+    const char* name;
+    std::function<void()> grey;
+    const char* serial;  // the serial number label afterwards
+  };
+  const std::vector<Case> cases{
+      {"digital card", [this] { ClickLine(*window->lstChannel, kLineSlot9); }, "S/N: K1400215"},
+      {"refused select",
+       [this] {
+         rack().faults().addStatusBits({"S 3", 0x02, 1});
+         ClickLine(*window->lstChannel, kLineSlot3);
+       },
+       "S/N: K1100932"},
+      {"no channel", [this] { window->lstChannel->clearSelection(); }, "S/N: "},
+  };
+  for (const Case& c : cases) {
+    ClickLine(*window->lstChannel, kLineSlot1);
+    ASSERT_GT(window->lstGain->count(), 0);
+    ASSERT_TRUE(window->chkBalance->isChecked());
+    c.grey();
+    for (const QListWidget* l : {window->lstGain, window->lstFilter, window->lstExc, window->lstInput}) {
+      EXPECT_EQ(l->count(), 0) << c.name << " " << l->objectName().toStdString();
+    }
+    EXPECT_EQ(window->clbAzro->count(), 0) << c.name;
+    EXPECT_TRUE(window->txtGain->text().isEmpty()) << c.name;
+    for (const QCheckBox* b : {window->chkBalance, window->chkZcal, window->chkRemoteSense}) {
+      EXPECT_FALSE(b->isChecked()) << c.name << " " << b->objectName().toStdString();
+    }
+    for (const QRadioButton* o : window->optExcMode) EXPECT_FALSE(o->isChecked()) << c.name;
+    EXPECT_EQ(window->chkData->text().toStdString(), "Read data") << c.name;
+    EXPECT_EQ(Text(window->lblSerialNumber), c.serial) << c.name;
+  }
+  EXPECT_EQ(Text(window->lblCommandSet), "CS: ");
+  EXPECT_EQ(Text(window->lblDig), "Digitizer: ");
 }
 
 TEST_F(DisplayTest, ClearingTheSelectionDisablesEveryChannelControl) {

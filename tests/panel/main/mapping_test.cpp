@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <algorithm>
@@ -281,7 +282,7 @@ TEST_F(MappingTest, RemapWithoutChannelsKeepsTheChannelShown) {
 
 // A remap that fails while it lists the channels has already replaced the channel table:
 // the old selection no longer names a channel in it, so nothing acts on it (the timer reads
-// nothing), while the controls keep their enabled state.
+// nothing), and the controls are greyed and empty rather than left to act on no channel.
 TEST_F(MappingTest, RemapFailingWhileListingForgetsTheOldSelection) {
   StartDefault();
   ClickLine(*window->lstChannel, 2);
@@ -292,10 +293,52 @@ TEST_F(MappingTest, RemapFailingWhileListingForgetsTheOldSelection) {
   EXPECT_EQ(box.count(), 1U);
   EXPECT_EQ(Messages().back(), "Q56");
   EXPECT_EQ(gSys.iCurChannel, -1);
-  EXPECT_TRUE(window->lstGain->isEnabled());
+  EXPECT_EQ(window->lstChannel->count(), 0);  // the first card's identity was not read
+  EXPECT_FALSE(window->lstGain->isEnabled());
+  EXPECT_EQ(window->lstGain->count(), 0);
   ClearRecords();
   window->tmrData_Timer();
   EXPECT_TRUE(Messages().empty());
+}
+
+// A mapping that stops while it reads the cards lists only those whose identity it read,
+// each with its own entry; none had its settings read, so an amplifier among them shows
+// greyed, empty controls. Clicking any line shows that card and never a bare error number.
+TEST_F(MappingTest, FailedMappingListsOnlyTheCardsItRead) {
+  struct Case {
+    const char* refused;  // the message that fails, once
+    Texts lines;
+  };
+  const std::vector<Case> cases{
+      {"S 7", {" 3"}},
+      {"<0000800b", {" 3"}},  // the command set of slot 7
+      {"Q57", {}},
+      {"<0002000a", {" 3", " 7"}},  // the digitizer of slot 9
+  };
+  for (const Case& c : cases) {
+    sim::RackConfig config = RackOf({{3, sim::MakeAmplifier(1, 0, {sim::kOptVcal}, kAllTables)},
+                                     {7, sim::MakeOtherCard(3, 3)},
+                                     {9, sim::MakeAmplifier(2, 2, {}, kAllTables)}});
+    config.faults.addStatusBits({c.refused, 0x02, 1});
+    Start(config);
+    EXPECT_EQ(box.count(), 1U) << c.refused;
+    EXPECT_EQ(Lines(*window->lstChannel), c.lines) << c.refused;
+    ASSERT_EQ(aChannel.size(), c.lines.size()) << c.refused;
+    EXPECT_EQ(gSys.iCurChannel, -1) << c.refused;
+    EXPECT_FALSE(window->lstInput->isEnabled()) << c.refused;
+    for (int line = 0; line < window->lstChannel->count(); ++line) {
+      ClearRecords();
+      ClickLine(*window->lstChannel, line);
+      EXPECT_TRUE(box.shown().empty()) << c.refused << " line " << line;
+      EXPECT_EQ(window->lblCommandSet->text().toStdString(),
+                line == 0 ? "CS: 8120/8130 ( 1)" : "CS: 8140 (digital i/o) ( 3)");
+      EXPECT_EQ(window->lstExc->count(), 0) << c.refused << " line " << line;
+      EXPECT_FALSE(window->optExcMode[2]->isEnabled()) << c.refused << " line " << line;
+      EXPECT_FALSE(window->lstInput->isEnabled()) << c.refused << " line " << line;
+    }
+    window.reset();
+    box.clear();
+  }
 }
 
 TEST_F(MappingTest, RemapWithTheInstrumentOffKeepsTheTables) {
