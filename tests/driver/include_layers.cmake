@@ -1,0 +1,47 @@
+# Fails when a source of the library includes one of its own layer or of a layer above: each
+# file may include only the layers below it (the public header is the lowest). Run with
+# -DSOURCE_DIR=<tree>.
+# The public header and the mixed-case names it includes.
+set(layer_kx81cal_names 0)
+set(layer_kx81cal 1)
+# Pure code and the board driver's binding.
+set(layer_return_code 2)
+set(layer_protocol 2)
+set(layer_gpib_driver 2)
+# The transport, the command-status check, the EEPROM elements, then the exports.
+set(layer_gpib 3)
+set(layer_command_status 4)
+set(layer_eeprom 5)
+set(layer_api 6)
+set(layer_prim 6)
+set(layer_eeprom_block 6)
+set(layer_wep 6)
+
+file(GLOB sources ${SOURCE_DIR}/driver/src/*.h ${SOURCE_DIR}/driver/src/*.cpp ${SOURCE_DIR}/driver/include/*.h)
+set(problems 0)
+foreach(file ${sources})
+  get_filename_component(module ${file} NAME_WE)
+  if(NOT DEFINED layer_${module})
+    message(SEND_ERROR "${file}: ${module} has no layer in this table")
+    math(EXPR problems "${problems} + 1")
+    continue()
+  endif()
+  file(STRINGS ${file} lines REGEX "^#include \"")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
+    # Headers of other components (gpibdrv/...) lie below the whole library.
+    if(included MATCHES "/")
+      continue()
+    endif()
+    get_filename_component(target ${included} NAME_WE)
+    if(target STREQUAL module)
+      continue()
+    endif()
+    if(NOT DEFINED layer_${target} OR NOT layer_${target} LESS layer_${module})
+      message(SEND_ERROR "${file}: includes ${included}, not of a layer below ${module}")
+      math(EXPR problems "${problems} + 1")
+    endif()
+  endforeach()
+endforeach()
+list(LENGTH sources count)
+message(STATUS "${count} files checked, ${problems} include(s) out of layer")
