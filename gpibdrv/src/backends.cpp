@@ -10,6 +10,7 @@ std::shared_ptr<Backend> MakeSimBackend(const BackendSetup& setup, std::string& 
 #endif
 std::shared_ptr<Backend> MakeLinuxGpibBackend(const BackendSetup& setup, std::string& problem);
 std::shared_ptr<Backend> MakeVxi11Backend(const BackendSetup& setup, std::string& problem);
+std::shared_ptr<Backend> MakePrologixBackend(const BackendSetup& setup, std::string& problem);
 
 namespace {
 
@@ -19,6 +20,7 @@ constexpr auto kBackends = std::to_array<BackendEntry>({
 #endif
     {"linux-gpib", MakeLinuxGpibBackend},
     {"vxi11", MakeVxi11Backend},
+    {"prologix", MakePrologixBackend},
 });
 
 /// "a, b or c", for the message about an unknown name.
