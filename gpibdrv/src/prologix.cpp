@@ -49,6 +49,11 @@ std::string Prologix::traceNote() const { return "adapter=" + std::to_string(lin
 
 bool Prologix::ready() {
   linesSent_ = 0;
+  if (link_.hungUp()) {
+    // Gone since the last routine: said once, then opened again at once.
+    problem_ = "gpibdrv: the prologix adapter on " + prologix::DescribeTarget(target_) + " has gone";
+    lose();
+  }
   if (link_.isOpen()) return true;
   if (!link_.open(target_, problem_) || !identify()) {
     lose();
@@ -173,13 +178,16 @@ Outcome Prologix::receive(const Call& call, Waiter&) {
 
 Outcome Prologix::deliver(const Call& call, int key, std::string bytes, bool eoi) {
   std::size_t n = std::min(bytes.size(), static_cast<std::size_t>(call.count));
+  bool atStopByte = false;
   if (call.mode != GPIB_STOPend) {
     const std::size_t stop = bytes.find(static_cast<char>(call.mode));
-    if (stop != std::string::npos) n = std::min(n, stop + 1);
+    atStopByte = stop != std::string::npos && stop < n;
+    if (atStopByte) n = stop + 1;
   }
   if (n > 0) std::memcpy(call.receiveBuffer, bytes.data(), n);
   if (n < bytes.size()) leftovers_[key] = Leftover{bytes.substr(n), eoi};
-  const bool end = eoi && n == bytes.size();
+  // END stands for EOI with the last byte or the end-of-string byte, as on every board.
+  const bool end = (eoi && n == bytes.size()) || atStopByte;
   return {GPIB_CMPL | (end ? GPIB_END : 0), 0, static_cast<long>(n)};
 }
 

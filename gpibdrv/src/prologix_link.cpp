@@ -156,6 +156,12 @@ AdapterLink::Wait AdapterLink::read(std::string& into, Clock::time_point deadlin
   return Wait::Lost;
 }
 
+bool AdapterLink::hungUp() const {
+  if (fd_ < 0) return false;
+  pollfd entry{fd_, static_cast<short>(POLLIN | POLLRDHUP), 0};
+  return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLRDHUP | POLLNVAL)) != 0;
+}
+
 std::string AdapterLink::drain() {
   std::string stale;
   std::array<char, 4096> buffer{};

@@ -30,6 +30,9 @@ class AdapterLink {
   /// Appends what arrives to into: Data as soon as something came, Quiet when nothing came
   /// by deadline, Lost (and closed) when the adapter has gone.
   Wait read(std::string& into, Clock::time_point deadline, std::string& problem);
+  /// True when the other end has gone (a pulled USB adapter, a closed connection), seen
+  /// without waiting and without sending anything.
+  bool hungUp() const;
   /// Reads and returns what has already arrived, without waiting (stale bytes).
   std::string drain();
 

@@ -13,6 +13,7 @@ constexpr std::int16_t kAmp = 1;
 constexpr std::int16_t kOtherAmp = 3;
 constexpr std::int16_t kEmptySlot = 2;
 constexpr std::int16_t kFreeEeprom = 0x700;  // past the option bytes and trim records
+constexpr std::int16_t kFineDac = 3;
 
 std::string Code(std::int32_t rc) {
   char text[16];
@@ -73,14 +74,14 @@ std::vector<LibraryCall> PrimitiveCalls() {
       {"primitive-read", "RdSysMode", [] { return ReadInt16(kx81RdSysMode, kAmp); }},
       {"primitive-read", "RdFwRev", [] { char fw[9] = {}; return Text(kx81RdFwRev(kAmp, fw), fw); }},
       {"primitive-write", "SelGainByCode", [] { return Code(kx81SelGainByCode(kAmp, 2)); }},
-      {"primitive-write", "DoTestAbal", [] { return Code(kx81DoTestAbal(kAmp)); }},
-      // DAC words whose bytes are CR LF and ESC '+': the reply carries them back raw.
-      {"primitive-write", "WrDacCrLf", [] { return Code(kx81WrDac(kAmp, 1, 0x0d0a)); }},
+      {"primitive-write", "DoTestAzro", [] { return Code(kx81DoTestAzro(kAmp)); }},
+      // DAC words whose bytes are CR LF, and EOT ESC: the reply carries them back raw.
+      {"primitive-write", "WrDacCrLf", [] { return Code(kx81WrDac(kAmp, kFineDac, 0x0d0a)); }},
       {"primitive-read", "RdDacCrLf",
-       [] { std::int16_t v = 0; const std::int32_t rc = kx81RdDac(kAmp, 1, &v); return With(rc, v); }},
-      {"primitive-write", "WrDacEscPlus", [] { return Code(kx81WrDac(kAmp, 1, 0x1b2b)); }},
-      {"primitive-read", "RdDacEscPlus",
-       [] { std::int16_t v = 0; const std::int32_t rc = kx81RdDac(kAmp, 1, &v); return With(rc, v); }},
+       [] { std::int16_t v = 0; const std::int32_t rc = kx81RdDac(kAmp, kFineDac, &v); return With(rc, v); }},
+      {"primitive-write", "WrDacEotEsc", [] { return Code(kx81WrDac(kAmp, kFineDac, 0x041b)); }},
+      {"primitive-read", "RdDacEotEsc",
+       [] { std::int16_t v = 0; const std::int32_t rc = kx81RdDac(kAmp, kFineDac, &v); return With(rc, v); }},
       {"refused", "SelGainByCodeEmptySlot", [] { return Code(kx81SelGainByCode(kEmptySlot, 2)); }},
   };
 }
