@@ -134,10 +134,20 @@ void Prologix::setEoi(bool on) {
   eoiOn_ = on;
 }
 
+std::optional<AdapterAddress> Prologix::begin(const Call& call, Outcome& failure) {
+  if (!ready()) {
+    failure = Failed(GPIB_EDVR);
+    return std::nullopt;
+  }
+  std::optional<AdapterAddress> address = prologix::ToAdapter(call.address, caps_);
+  if (!address) failure = Failed(GPIB_EARG);
+  return address;
+}
+
 Outcome Prologix::send(const Call& call, Waiter&) {
-  if (!ready()) return Failed(GPIB_EDVR);
-  const std::optional<AdapterAddress> address = prologix::ToAdapter(call.address, caps_);
-  if (!address) return Failed(GPIB_EARG);
+  Outcome failure;
+  const std::optional<AdapterAddress> address = begin(call, failure);
+  if (!address) return failure;
   lines_.clear();
   addressTo(*address);
   // Without an end the bytes wait at the device for a later send; EOI goes off meanwhile.
@@ -153,9 +163,9 @@ Outcome Prologix::send(const Call& call, Waiter&) {
 }
 
 Outcome Prologix::receive(const Call& call, Waiter&) {
-  if (!ready()) return Failed(GPIB_EDVR);
-  const std::optional<AdapterAddress> address = prologix::ToAdapter(call.address, caps_);
-  if (!address) return Failed(GPIB_EARG);
+  Outcome failure;
+  const std::optional<AdapterAddress> address = begin(call, failure);
+  if (!address) return failure;
   const int key = Key(*address);
   if (const auto left = leftovers_.find(key); left != leftovers_.end()) {
     Leftover rest = std::move(left->second);
@@ -245,9 +255,9 @@ Prologix::Got Prologix::poll(const AdapterAddress& address, std::chrono::millise
 }
 
 Outcome Prologix::readStatusByte(const Call& call, Waiter&) {
-  if (!ready()) return Failed(GPIB_EDVR);
-  const std::optional<AdapterAddress> address = prologix::ToAdapter(call.address, caps_);
-  if (!address) return Failed(GPIB_EARG);
+  Outcome failure;
+  const std::optional<AdapterAddress> address = begin(call, failure);
+  if (!address) return failure;
   const auto giveUp = Clock::now() + timeout_;
   lines_.clear();
   do {
@@ -292,9 +302,9 @@ Outcome Prologix::waitSrq(const Call& call, Waiter& waiter) {
 }
 
 Outcome Prologix::devClear(const Call& call, Waiter&) {
-  if (!ready()) return Failed(GPIB_EDVR);
-  const std::optional<AdapterAddress> address = prologix::ToAdapter(call.address, caps_);
-  if (!address) return Failed(GPIB_EARG);
+  Outcome failure;
+  const std::optional<AdapterAddress> address = begin(call, failure);
+  if (!address) return failure;
   lines_.clear();
   addressTo(*address);
   lines_ += prologix::kClearCommand;

@@ -50,6 +50,9 @@ class Prologix final : public Backend {
 
   /// Opens and sets up the adapter unless it is open; false when it cannot (EDVR).
   bool ready();
+  /// Opens the adapter and gives the call's address in its terms; nullopt, with the
+  /// outcome in failure (EDVR, or EARG for an address it cannot reach), when either fails.
+  std::optional<prologix::AdapterAddress> begin(const Call& call, Outcome& failure);
   /// Reads the version and makes the settings; false with problem_ set.
   bool identify();
   /// The adapter has gone or is not one: closed, and problem_ said once until it is back.

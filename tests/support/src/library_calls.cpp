@@ -44,6 +44,12 @@ std::string ReadInt16(std::int32_t (*call)(std::int16_t, std::int16_t*), std::in
   return With(rc, value);
 }
 
+std::string ReadFineDac() {
+  std::int16_t value = 0;
+  const std::int32_t rc = kx81RdDac(kAmp, kFineDac, &value);
+  return With(rc, value);
+}
+
 std::vector<LibraryCall> SystemCalls() {
   return {
       {"system", "RdSysId", [] { char id[13] = {}; return Text(kx81RdSysId(id), id); }},
@@ -77,11 +83,9 @@ std::vector<LibraryCall> PrimitiveCalls() {
       {"primitive-write", "DoTestAzro", [] { return Code(kx81DoTestAzro(kAmp)); }},
       // DAC words whose bytes are CR LF, and EOT ESC: the reply carries them back raw.
       {"primitive-write", "WrDacCrLf", [] { return Code(kx81WrDac(kAmp, kFineDac, 0x0d0a)); }},
-      {"primitive-read", "RdDacCrLf",
-       [] { std::int16_t v = 0; const std::int32_t rc = kx81RdDac(kAmp, kFineDac, &v); return With(rc, v); }},
+      {"primitive-read", "RdDacCrLf", ReadFineDac},
       {"primitive-write", "WrDacEotEsc", [] { return Code(kx81WrDac(kAmp, kFineDac, 0x041b)); }},
-      {"primitive-read", "RdDacEotEsc",
-       [] { std::int16_t v = 0; const std::int32_t rc = kx81RdDac(kAmp, kFineDac, &v); return With(rc, v); }},
+      {"primitive-read", "RdDacEotEsc", ReadFineDac},
       {"refused", "SelGainByCodeEmptySlot", [] { return Code(kx81SelGainByCode(kEmptySlot, 2)); }},
   };
 }
