@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "interrupt_channels.h"
 #include "record_io.h"
 #include "rpc_message.h"
 #include "vxi11.h"
@@ -25,6 +26,7 @@ void Connection::serve() {
     runOne(record, read == RecordRead::Truncated);
   }
   gw_.links.dropConnection(id_);
+  if (gw_.interrupts) gw_.interrupts->destroy(id_);
   log_.event(peer_, port_, "closed");
   finished_ = true;
 }

@@ -37,18 +37,7 @@ constexpr std::size_t Padded(std::size_t n) { return (n + 3) & ~std::size_t{3}; 
 
 template <class T, XdrFn<T> Xdr>
 void Append(std::vector<std::uint8_t>& out, T& value) {
-  const auto proc = reinterpret_cast<xdrproc_t>(Xdr);
-  const std::size_t start = out.size();
-  out.resize(start + xdr_sizeof(proc, &value));
-  XDR xdr;
-  xdrmem_create(&xdr, reinterpret_cast<char*>(out.data() + start), static_cast<u_int>(out.size() - start), XDR_ENCODE);
-  Xdr(&xdr, &value);
-  xdr_destroy(&xdr);
-}
-
-void Seal(std::vector<std::uint8_t>& out) {
-  const auto length = static_cast<std::uint32_t>(out.size() - kRecordMarkBytes) | 0x80000000u;
-  for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+  AppendXdr(out, reinterpret_cast<xdrproc_t>(Xdr), &value);
 }
 
 /// No arguments (the null procedure, destroy_intr_chan).
@@ -183,7 +172,7 @@ CallOutcome HandleCall(GatewayState& gw, const Caller& caller, const Program& pr
   const CallParse parse = ParseCallHeader(record, header);
   outcome.xid = header.xid;
   outcome.procedureNumber = header.procedure;
-  if (parse == CallParse::NoXid || parse == CallParse::NotCall) return outcome;
+  if (parse == CallParse::Unreadable || parse == CallParse::NotCall) return outcome;
   if (parse == CallParse::Garbage) {
     BeginAcceptedReply(reply, header.xid, AcceptStat::GarbageArgs);
   } else if (header.rpcVersion != 2) {
@@ -207,7 +196,7 @@ CallOutcome HandleCall(GatewayState& gw, const Caller& caller, const Program& pr
       }
     }
   }
-  Seal(reply);
+  SealRecord(reply);
   return outcome;
 }
 
@@ -228,7 +217,7 @@ void ErrorReply(const Program& program, std::uint32_t proc, std::uint32_t xid, i
   const Procedure* procedure = FindProcedure(program, proc);
   if (!procedure || !procedure->errorReply) return;
   procedure->errorReply(reply, xid, error);
-  Seal(reply);
+  SealRecord(reply);
 }
 
 }  // namespace gateway

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "call_control.h"
+#include "command_bytes.h"
 #include "device_name.h"
 #include "link_table.h"
 
@@ -43,7 +46,11 @@ struct GatewayState {
   std::uint16_t abortPort = 0;
   CallRegistry* calls = nullptr;            // null: nothing to abort (plain-function use)
   InterruptChannels* interrupts = nullptr;  // null: no interrupt channel (plain-function use)
-  SrqMonitor* srq = nullptr;
+  SrqMonitor* srq = nullptr;                // null: SRQ is not watched
+
+  /// Each board's addressing as device_docmd's command bytes left it.
+  std::mutex addressingMutex;
+  std::array<Addressing, kMaxBoard + 1> addressing{};
 };
 
 /// One request's caller. control (may be null) lets other threads end its waits and watch

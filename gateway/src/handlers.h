@@ -23,6 +23,9 @@ Device_Error DeviceEnableSrq(GatewayState& gw, const Caller& caller, const Devic
 Device_DocmdResp DeviceDocmd(GatewayState& gw, const Caller& caller, const Device_DocmdParms& parms);
 Device_Error CreateIntrChan(GatewayState& gw, const Caller& caller, const Device_RemoteFunc& parms);
 Device_Error DestroyIntrChan(GatewayState& gw, const Caller& caller);
+/// SRQ rose on the board: device_intr_srq to every link there with SRQ enabled.
+void SignalSrq(GatewayState& gw, int board);
+
 /// The abort channel's one procedure.
 Device_Error DeviceAbort(GatewayState& gw, const Caller& caller, const Device_Link& lid);
 

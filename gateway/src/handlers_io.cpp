@@ -3,6 +3,7 @@
 #include "error_map.h"
 #include "handler_support.h"
 #include "handlers.h"
+#include "srq_monitor.h"
 
 namespace gateway {
 namespace {
@@ -83,6 +84,7 @@ Device_ReadStbResp DeviceReadStb(GatewayState& gw, const Caller& caller, const D
     std::uint8_t stb = 0;
     const int code = Vxi11Error(BusPoll(device, stb));
     resp.stb = stb;
+    if (gw.srq) gw.srq->kick(device.board);  // the poll may have cleared SRQ
     return code;
   });
   resp.error = error.error;
@@ -90,8 +92,11 @@ Device_ReadStbResp DeviceReadStb(GatewayState& gw, const Caller& caller, const D
 }
 
 Device_Error DeviceClear(GatewayState& gw, const Caller& caller, const Device_GenericParms& parms) {
-  return OnInstrument(gw, caller, parms, [](const DeviceAddress& device) {
-    return device.interface ? VXI11_ERR_NOT_SUPPORTED : Vxi11Error(BusClear(device));
+  return OnInstrument(gw, caller, parms, [&](const DeviceAddress& device) {
+    if (device.interface) return VXI11_ERR_NOT_SUPPORTED;
+    const int error = Vxi11Error(BusClear(device));
+    if (gw.srq) gw.srq->kick(device.board);
+    return error;
   });
 }
 

@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gateway.h"
 #include "options.h"
 #include "portmap.h"
-#include "server.h"
 
 namespace {
 
-gateway::Server* gServer = nullptr;
+gateway::Gateway* gGateway = nullptr;
 
 void OnSignal(int) {
-  if (gServer) gServer->stop();
+  if (gGateway) gGateway->stop();
 }
 
 void ApplyDriverSettings(const gateway::GatewayOptions& options) {
@@ -28,28 +28,26 @@ int main(int argc, char** argv) {
   if (!options) return exitCode;
   ApplyDriverSettings(*options);
 
-  gateway::GatewayState state(options->limits, options->defaultDevice);
-  gateway::RequestLog log;
-  log.enable(options->log);
-  gateway::Server server(state, log, options->server);
+  gateway::Gateway gw(options->gateway);
   std::string error;
-  if (!server.open(error)) {
+  if (!gw.open(error)) {
     std::fprintf(stderr, "vxi11-gateway: %s\n", error.c_str());
     return 1;
   }
-  if (options->registerPortmapper && !gateway::RegisterCore(server.corePort(), error)) {
+  if (options->registerPortmapper && !gateway::RegisterCore(gw.corePort(), error)) {
     std::fprintf(stderr, "vxi11-gateway: %s\n", error.c_str());
     return 1;
   }
-  gServer = &server;
+  gGateway = &gw;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  std::printf("vxi11-gateway: core channel %s:%u, abort channel %s:%u%s\n", options->server.listen.c_str(),
-              server.corePort(), options->server.listen.c_str(), server.abortPort(),
-              options->registerPortmapper ? ", registered with the portmapper" : "");
+  std::signal(SIGPIPE, SIG_IGN);
+  const std::string& listen = options->gateway.server.listen;
+  std::printf("vxi11-gateway: core channel %s:%u, abort channel %s:%u%s\n", listen.c_str(), gw.corePort(),
+              listen.c_str(), gw.abortPort(), options->registerPortmapper ? ", registered with the portmapper" : "");
   std::fflush(stdout);
-  server.run();
-  gServer = nullptr;
-  if (options->registerPortmapper) gateway::UnregisterCore(server.corePort());
+  gw.run();
+  gGateway = nullptr;
+  if (options->registerPortmapper) gateway::UnregisterCore(gw.corePort());
   return 0;
 }

@@ -23,34 +23,34 @@ std::optional<GatewayOptions> ParseOptions(int argc, char** argv, int& exitCode)
   std::vector<std::string> allow;
   std::string inst0 = "gpib0,29";
   CLI::App app{"vxi11-gateway: the GPIB board driver served over VXI-11 (ONC RPC over TCP)"};
-  app.add_option("--listen", options.server.listen, "IPv4 address to listen on")->capture_default_str();
-  app.add_option("--port", options.server.port, "core channel TCP port (0: any free port)")->capture_default_str();
-  app.add_option("--abort-port", options.server.abortPort, "abort channel TCP port (0: any free port)")
+  app.add_option("--listen", options.gateway.server.listen, "IPv4 address to listen on")->capture_default_str();
+  app.add_option("--port", options.gateway.server.port, "core channel TCP port (0: any free port)")->capture_default_str();
+  app.add_option("--abort-port", options.gateway.server.abortPort, "abort channel TCP port (0: any free port)")
       ->capture_default_str();
   app.add_flag("!--no-register", options.registerPortmapper, "do not register with the portmapper");
   app.add_option("--allow", allow, "accept clients only from these networks (CIDR, repeatable)")
       ->check(CheckNetwork);
-  app.add_option("--max-clients", options.server.maxClients, "connections at once")->capture_default_str()
+  app.add_option("--max-clients", options.gateway.server.maxClients, "connections at once")->capture_default_str()
       ->check(CLI::PositiveNumber);
-  app.add_option("--max-links", options.limits.maxLinksPerClient, "links per connection")->capture_default_str()
+  app.add_option("--max-links", options.gateway.limits.maxLinksPerClient, "links per connection")->capture_default_str()
       ->check(CLI::PositiveNumber);
-  app.add_option("--max-write", options.limits.maxWrite, "bytes of one device_write")->capture_default_str()
+  app.add_option("--max-write", options.gateway.limits.maxWrite, "bytes of one device_write")->capture_default_str()
       ->check(CLI::Range(std::size_t{1}, std::size_t{64} << 20));
-  app.add_option("--max-read", options.limits.maxRead, "bytes one device_read returns at most")->capture_default_str()
+  app.add_option("--max-read", options.gateway.limits.maxRead, "bytes one device_read returns at most")->capture_default_str()
       ->check(CLI::Range(std::size_t{1}, std::size_t{64} << 20));
   app.add_option("--inst0", inst0, "the instrument the name inst0 links to")->capture_default_str()
       ->check(CheckInstrument);
   app.add_option("--backend", options.backend, "board driver backend (sets GPIBDRV_BACKEND)");
   app.add_option("--rack", options.rack, "rack file for the sim backend (sets GPIBDRV_RACK)");
-  app.add_flag("--log", options.log, "one line per request on standard error");
+  app.add_flag("--log", options.gateway.log, "one line per request on standard error");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     exitCode = app.exit(e);
     return std::nullopt;
   }
-  for (const std::string& entry : allow) options.server.allow.add(*ParseNetwork(entry));
-  options.defaultDevice = *ParseDeviceName(inst0, DeviceAddress{}).address;
+  for (const std::string& entry : allow) options.gateway.server.allow.add(*ParseNetwork(entry));
+  options.gateway.defaultDevice = *ParseDeviceName(inst0, DeviceAddress{}).address;
   return options;
 }
 

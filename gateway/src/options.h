@@ -5,17 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "gateway_state.h"
-#include "server.h"
+#include "gateway.h"
 
 namespace gateway {
 
 struct GatewayOptions {
-  ServerConfig server;
-  Limits limits;
-  DeviceAddress defaultDevice{.board = 0, .primary = 29};
+  GatewaySettings gateway;
   bool registerPortmapper = true;
-  bool log = false;
   std::string backend;  // GPIBDRV_BACKEND for the board driver, when given
   std::string rack;     // GPIBDRV_RACK, when given
 };

@@ -42,9 +42,8 @@ std::uint32_t GetWord(std::span<const std::uint8_t> bytes, std::size_t offset) {
 }
 
 CallParse ParseCallHeader(std::span<const std::uint8_t> record, CallHeader& header) {
-  if (record.size() < 4) return CallParse::NoXid;
+  if (record.size() < 8) return CallParse::Unreadable;
   header.xid = GetWord(record, 0);
-  if (record.size() < 8) return CallParse::Garbage;
   if (GetWord(record, 4) != kCall) return CallParse::NotCall;
   if (record.size() < 24) return CallParse::Garbage;
   header.rpcVersion = GetWord(record, 8);
@@ -55,6 +54,28 @@ CallParse ParseCallHeader(std::span<const std::uint8_t> record, CallHeader& head
   if (!SkipAuth(record, offset) || !SkipAuth(record, offset)) return CallParse::Garbage;
   header.argsOffset = offset;
   return CallParse::Ok;
+}
+
+void BeginCall(std::vector<std::uint8_t>& out, std::uint32_t xid, std::uint32_t program, std::uint32_t version,
+               std::uint32_t procedure) {
+  out.assign(kRecordMarkBytes, 0);
+  for (std::uint32_t word : {xid, kCall, kRpcVersion, program, version, procedure, kAuthNone, 0u, kAuthNone, 0u}) {
+    PutWord(out, word);
+  }
+}
+
+void AppendXdr(std::vector<std::uint8_t>& out, xdrproc_t proc, void* value) {
+  const std::size_t start = out.size();
+  out.resize(start + xdr_sizeof(proc, value));
+  XDR xdr;
+  xdrmem_create(&xdr, reinterpret_cast<char*>(out.data() + start), static_cast<u_int>(out.size() - start), XDR_ENCODE);
+  proc(&xdr, value);
+  xdr_destroy(&xdr);
+}
+
+void SealRecord(std::vector<std::uint8_t>& out) {
+  const auto length = static_cast<std::uint32_t>(out.size() - kRecordMarkBytes) | 0x80000000u;
+  for (std::size_t i = 0; i < kRecordMarkBytes; ++i) out[i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
 }
 
 void BeginAcceptedReply(std::vector<std::uint8_t>& out, std::uint32_t xid, AcceptStat stat) {

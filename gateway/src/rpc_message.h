@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include <rpc/rpc.h>
+
 namespace gateway {
 
 struct CallHeader {
@@ -21,7 +23,7 @@ struct CallHeader {
 
 enum class CallParse {
   Ok,
-  NoXid,   // not even a transaction id: nothing to answer
+  Unreadable,  // not even an id and a message type: nothing to answer
   NotCall, // a reply or unknown message type: ignored, as the standard says
   Garbage  // a call whose header is cut short or malformed: refused with GARBAGE_ARGS
 };
@@ -37,6 +39,17 @@ void BeginAcceptedReply(std::vector<std::uint8_t>& out, std::uint32_t xid, Accep
 void ProgMismatchReply(std::vector<std::uint8_t>& out, std::uint32_t xid, std::uint32_t version);
 /// A denied reply for an RPC version other than 2.
 void RpcMismatchReply(std::vector<std::uint8_t>& out, std::uint32_t xid);
+
+/// Starts a call with no credentials (AUTH_NONE), four bytes left for the record mark.
+void BeginCall(std::vector<std::uint8_t>& out, std::uint32_t xid, std::uint32_t program, std::uint32_t version,
+               std::uint32_t procedure);
+/// Appends value encoded by an XDR routine.
+void AppendXdr(std::vector<std::uint8_t>& out, xdrproc_t proc, void* value);
+/// Fills in the record mark of a record built by BeginCall or BeginAcceptedReply (one fragment).
+void SealRecord(std::vector<std::uint8_t>& out);
+
+/// Procedure number of device_intr_srq on the interrupt channel.
+inline constexpr std::uint32_t kDeviceIntrSrq = 30;
 
 /// Big-endian 32-bit word helpers.
 void PutWord(std::vector<std::uint8_t>& out, std::uint32_t word);

@@ -78,6 +78,7 @@ TEST_F(Dispatch, MalformedMessagesAreRefusedTheWayTheProtocolSays) {
   const Case cases[] = {
       {"empty", {}, -1},
       {"three bytes", {1, 2, 3}, -1},
+      {"an id and nothing else", With({}, {0x1234}), -1},
       {"a reply, not a call", With({}, {0x1234, 1, 0, 0}), -1},
       {"header cut short", With({}, {0x1234, 0, 2, DEVICE_CORE}), static_cast<int>(AcceptStat::GarbageArgs)},
       {"credential too long", longAuth, static_cast<int>(AcceptStat::GarbageArgs)},
