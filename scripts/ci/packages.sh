@@ -64,6 +64,7 @@ check "example built with pkg-config against libkx81cal-dev" example_pkg_config
 if command -v kx81 >/dev/null; then
   check "kx81 --version" kx81 --version
   check "kx81 map on the built-in rack" kx81 map
+  check "vxi11-gateway --help" vxi11-gateway --help
   check "kx81 map on the installed example rack" env GPIBDRV_RACK=example kx81 map
 fi
 if dpkg -s python3-kx8100 >/dev/null 2>&1; then

@@ -43,6 +43,7 @@ int Run(int argc, const char* const* argv, Streams io) {
   Context ctx{io, {}};
   CLI::App app("kx81: the 8100 system from the command line", "kx81");
   app.footer(kFooter);
+  app.set_version_flag("--version", "kx81 " KX81_VERSION);
   app.fallthrough();
   app.require_subcommand(1);
   AddGlobalOptions(app, ctx.options);
