@@ -301,6 +301,20 @@ TEST_F(MappingTest, RemapFailingWhileListingForgetsTheOldSelection) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// A system map cut short by the bus lists only the cards its characters name: the blank
+// filler of the characters that never arrived invents no card in slots 13, 21, ...
+TEST_F(MappingTest, ShortSystemMapInventsNoCard) {
+  const std::pair<int, Texts> cases[] = {{1, {" 3"}}, {2, {" 3", " 13"}}, {32, {" 3", " 13"}}};
+  for (const auto& [bytes, lines] : cases) {
+    sim::RackConfig config = RackOf({{3, sim::MakeOtherCard(3, 3)}, {13, sim::MakeOtherCard(4, 3)}});
+    config.faults.addReplyFault({"Q2", sim::ReplyFault::Short, bytes, 1});
+    Start(config);
+    EXPECT_EQ(Lines(*window->lstChannel), lines) << bytes;
+    EXPECT_TRUE(box.shown().empty()) << bytes;
+    window.reset();
+  }
+}
+
 // A mapping that stops while it reads the cards lists only those whose identity it read,
 // each with its own entry; none had its settings read, so an amplifier among them shows
 // greyed, empty controls. Clicking any line shows that card and never a bare error number.

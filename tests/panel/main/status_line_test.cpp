@@ -3,8 +3,12 @@
 // rack, refusals on the way and a rack file the board driver cannot use.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -60,6 +64,26 @@ TEST_F(StatusLineTest, SaysWhatTheMappingFoundOrWhyNothing) {
     window.reset();
     box.clear();
   }
+}
+
+// Another address chosen in the GPIB dialog is what the panel talks to from then on; the line
+// says so, and that nothing has been mapped there, until a remap says what it found.
+TEST_F(StatusLineTest, FollowsAnAddressChosenInTheGpibDialog) {
+  StartDefault();
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    dialog->findChild<QListWidget*>("lstAddress")->setCurrentRow(15);
+    dialog->findChild<QPushButton*>("cmdOK")->click();
+  });
+  window->mnuGpibConfigure->trigger();
+  EXPECT_EQ(Status(), "Board 0, address 15, sim backend, built-in rack: not mapped yet; Remap, "
+                      "System maps the system there.");
+  window->mnuRemapSystem->trigger();
+  EXPECT_EQ(Status(), "Board 0, address 15, sim backend, built-in rack: no system found. "
+                      "Nothing answers at address 15. Check the address (Gpib, Configure...) "
+                      "and that the instrument is on, then map again (Remap, System). The list "
+                      "shows the channels of the last mapping.");
 }
 
 // A rack file the board driver cannot read leaves it broken: every call fails with EDVR. The
