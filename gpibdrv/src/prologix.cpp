@@ -1,6 +1,7 @@
 #include "prologix.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "backends.h"
@@ -14,6 +15,8 @@ using Wait = prologix::AdapterLink::Wait;
 
 // The adapter answers "++ver" and "++srq" at once; no answer in this time is no adapter.
 constexpr auto kAnswerWait = 1000ms;
+// "++ver" is asked twice when the first goes unanswered, the second time for longer.
+constexpr std::array kVersionWaits = {kAnswerWait, 2000ms};
 // The listener search polls with this adapter time-out: a device answers a serial poll
 // within microseconds, so only the absent addresses wait for it.
 constexpr auto kProbeTimeout = 10ms;
@@ -67,16 +70,23 @@ bool Prologix::identify() {
   eoiOn_ = true;
   leftovers_.clear();
   discardStale();
-  const auto start = Clock::now();
   std::string version;
-  if (!transmit(std::string(prologix::kVersionCommand))) return false;
-  const Got got = replyLine(start + kAnswerWait, version);
+  Got got = Got::Nothing;
+  auto asked = Clock::now();
+  // A compatible built on a board that resets when its port opens misses the first question
+  // while it boots; it is asked once more and given longer.
+  for (const auto wait : kVersionWaits) {
+    asked = Clock::now();
+    if (!transmit(std::string(prologix::kVersionCommand))) return false;
+    got = replyLine(asked + wait, version);
+    if (got != Got::Nothing) break;
+  }
   if (got != Got::Line || version.empty()) {
     if (got != Got::Lost) problem_ = "gpibdrv: " + prologix::DescribeTarget(target_) +
                                      " answers nothing to ++ver: not a Prologix-style GPIB adapter";
     return false;
   }
-  timing_ = prologix::TimingFromRoundTrip(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start));
+  timing_ = prologix::TimingFromRoundTrip(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - asked));
   caps_ = prologix::CapabilitiesOf(version);
   lines_.clear();
   prologix::AppendSetup(lines_, caps_, adapterTimeout());

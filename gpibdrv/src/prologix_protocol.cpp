@@ -173,10 +173,11 @@ ReadEnd ScanRead(std::string_view received, std::optional<std::uint8_t> stopByte
 }
 
 LinkTiming TimingFromRoundTrip(std::chrono::microseconds roundTrip) {
+  using std::chrono::microseconds;
   using std::chrono::milliseconds;
-  const auto rtt = std::chrono::ceil<milliseconds>(roundTrip);
-  return LinkTiming{std::clamp(2 * rtt + milliseconds(2), milliseconds(2), milliseconds(50)),
-                    std::clamp(3 * rtt + milliseconds(10), milliseconds(10), milliseconds(100))};
+  const auto settle = std::clamp<microseconds>(2 * roundTrip + milliseconds(1), milliseconds(1), milliseconds(50));
+  const auto margin = std::clamp<microseconds>(3 * roundTrip + milliseconds(10), milliseconds(10), milliseconds(100));
+  return LinkTiming{std::chrono::ceil<milliseconds>(settle), std::chrono::ceil<milliseconds>(margin)};
 }
 
 }  // namespace gpibdrv::prologix

@@ -52,10 +52,10 @@ TEST_F(PrologixFaults, ASerialDeviceThatAnswersNothingIsNotAnAdapter) {
   PollStatus();
   EXPECT_EQ(iberr, GPIB_EDVR);
   EXPECT_EQ(Mentions(trace.lines, "answers nothing to ++ver: not a Prologix-style GPIB adapter"), 1);
-  // It was asked each time, and nothing else was sent to it.
+  // It was asked twice at each opening, and nothing else was sent to it.
   std::array<char, 64> sent{};
   const ssize_t n = read(master, sent.data(), sent.size());
-  EXPECT_EQ(std::string(sent.data(), static_cast<std::size_t>(std::max<ssize_t>(n, 0))), "++ver\n++ver\n");
+  EXPECT_EQ(std::string(sent.data(), static_cast<std::size_t>(std::max<ssize_t>(n, 0))), "++ver\n++ver\n++ver\n++ver\n");
   close(slave);
   close(master);
 }

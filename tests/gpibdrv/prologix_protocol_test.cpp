@@ -180,10 +180,11 @@ TEST(PrologixReplies, AReadMayEndAtTheMarkerOrTheStopByte) {
 }
 
 TEST(PrologixTiming, FollowsTheRoundTripWithinBounds) {
-  EXPECT_EQ(TimingFromRoundTrip(100us).settle, 4ms);
-  EXPECT_EQ(TimingFromRoundTrip(100us).margin, 13ms);
+  EXPECT_EQ(TimingFromRoundTrip(100us).settle, 2ms);
+  EXPECT_EQ(TimingFromRoundTrip(100us).margin, 11ms);
+  EXPECT_EQ(TimingFromRoundTrip(0us).settle, 1ms);
   // A USB adapter's latency timer (16 ms) shows in its round trip.
-  EXPECT_EQ(TimingFromRoundTrip(17ms).settle, 36ms);
+  EXPECT_EQ(TimingFromRoundTrip(17ms).settle, 35ms);
   EXPECT_EQ(TimingFromRoundTrip(17ms).margin, 61ms);
   EXPECT_EQ(TimingFromRoundTrip(1s).settle, 50ms);
   EXPECT_EQ(TimingFromRoundTrip(1s).margin, 100ms);
