@@ -22,6 +22,7 @@ class AddressFilter {
  public:
   void add(const Network& network) { networks_.push_back(network); }
   bool allows(std::uint32_t address) const;
+  bool empty() const { return networks_.empty(); }
 
  private:
   std::vector<Network> networks_;

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   if (!options) return exitCode;
   ApplyDriverSettings(*options);
 
+  const std::string& listen = options->gateway.server.listen;
   gateway::Gateway gw(options->gateway);
   std::string error;
   if (!gw.open(error)) {
@@ -38,11 +39,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vxi11-gateway: %s\n", error.c_str());
     return 1;
   }
+  if (listen != "127.0.0.1" && options->gateway.server.allow.empty()) {
+    std::fprintf(stderr, "vxi11-gateway: listening on %s without --allow: every host that reaches it can use the bus\n",
+                 listen.c_str());
+  }
   gGateway = &gw;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGPIPE, SIG_IGN);
-  const std::string& listen = options->gateway.server.listen;
   std::printf("vxi11-gateway: core channel %s:%u, abort channel %s:%u%s\n", listen.c_str(), gw.corePort(),
               listen.c_str(), gw.abortPort(), options->registerPortmapper ? ", registered with the portmapper" : "");
   std::fflush(stdout);

@@ -27,7 +27,8 @@ std::optional<GatewayOptions> ParseOptions(int argc, char** argv, int& exitCode)
   app.add_option("--port", options.gateway.server.port, "core channel TCP port (0: any free port)")->capture_default_str();
   app.add_option("--abort-port", options.gateway.server.abortPort, "abort channel TCP port (0: any free port)")
       ->capture_default_str();
-  app.add_flag("!--no-register", options.registerPortmapper, "do not register with the portmapper");
+  bool noRegister = false;
+  app.add_flag("--no-register", noRegister, "do not register with the portmapper (clients then need the port)");
   app.add_option("--allow", allow, "accept clients only from these networks (CIDR, repeatable)")
       ->check(CheckNetwork);
   app.add_option("--max-clients", options.gateway.server.maxClients, "connections at once")->capture_default_str()
@@ -49,6 +50,7 @@ std::optional<GatewayOptions> ParseOptions(int argc, char** argv, int& exitCode)
     exitCode = app.exit(e);
     return std::nullopt;
   }
+  options.registerPortmapper = !noRegister;
   for (const std::string& entry : allow) options.gateway.server.allow.add(*ParseNetwork(entry));
   options.gateway.defaultDevice = *ParseDeviceName(inst0, DeviceAddress{}).address;
   return options;
