@@ -35,6 +35,13 @@ sim::RackConfig Refusing(const char* message) {
 class StatusLineTest : public PanelTest {
  protected:
   std::string Status() const { return window->lblStatus->text().toStdString(); }
+  // For a look by eye: with KX_SCREENSHOT_DIR set, the window as it started is written there.
+  void Screenshot(const char* name) const {
+    const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    const QString file = QString("%1/panel81_status_%2.png").arg(dir, QString(name).replace(' ', '_'));
+    EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+  }
 };
 
 TEST_F(StatusLineTest, SaysWhatTheMappingFoundOrWhyNothing) {
@@ -45,6 +52,9 @@ TEST_F(StatusLineTest, SaysWhatTheMappingFoundOrWhyNothing) {
   };
   sim::RackConfig elsewhere = sim::DefaultRack();
   elsewhere.address = 15;
+  sim::RackConfig listing = RackOf({{3, sim::MakeAmplifier(1, 0, {}, kAllTables)},
+                                    {7, sim::MakeOtherCard(3, 3)}});
+  listing.faults.addStatusBits({"S 7", 0x02, 1});
   const std::vector<Case> cases{
       {"built-in rack", sim::DefaultRack(), "7 channels."},
       {"another address", elsewhere,
@@ -55,12 +65,15 @@ TEST_F(StatusLineTest, SaysWhatTheMappingFoundOrWhyNothing) {
        "the system query failed: Instrument returned error, Status Byte: 2h InvalidCommand."},
       {"select refused", Refusing("S 3"),
        "mapping stopped at slot 3: Instrument returned error, Status Byte: 2h InvalidCommand."},
+      {"second card refused", listing,
+       "mapping stopped at slot 7: Instrument returned error, Status Byte: 2h InvalidCommand."},
       {"gain table refused", Refusing("Q5 1"),
        "1 channel; the settings of slot 3 could not all be read, so they are not shown."},
   };
   for (const Case& c : cases) {
     Start(c.config);
     EXPECT_EQ(Status(), kLink + c.status) << c.name;
+    Screenshot(c.name);
     window.reset();
     box.clear();
   }
