@@ -24,12 +24,15 @@ struct Entries {
   decltype(&DllWaitSRQ) waitSrq = nullptr;
 };
 
-// The board driver's file beside the library this program runs with, else by name.
+// The board driver file the library this program runs with loads: beside it (the build tree)
+// or in its private folder kx8100/ (an install), else by name.
 std::string DriverPath() {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&KX81SETADDRESS), &info) != 0 && info.dli_fname != nullptr) {
-    const auto path = std::filesystem::path(info.dli_fname).parent_path() / GPIBDRV_FILE_NAME;
-    if (std::filesystem::exists(path)) return path.string();
+    const auto dir = std::filesystem::path(info.dli_fname).parent_path();
+    for (const auto& path : {dir / GPIBDRV_FILE_NAME, dir / "kx8100" / GPIBDRV_FILE_NAME}) {
+      if (std::filesystem::exists(path)) return path.string();
+    }
   }
   return GPIBDRV_FILE_NAME;
 }
