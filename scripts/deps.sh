@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   qt6-base-dev libgl-dev
   xvfb xauth
+  python3-pytest python3-numpy python3-pip python3-venv
   libtirpc-dev rpcsvc-proto rpcbind
   clang-14 libclang-rt-14-dev
 )

@@ -1,0 +1,41 @@
+#!/usr/bin/python3
+"""kx8100_readings: one channel's identity, settings and a block of readings with statistics.
+
+    kx8100_readings.py [SLOT] [--count N] [--board B] [--address A]
+
+A starting point for your own scripts: copy it and change the settings it makes. It runs on
+whatever the board driver is set up for (GPIBDRV_BACKEND, GPIBDRV_RACK, ...); by default the
+simulated rack. Exits 0 on success, 1 when the instrument refused or failed.
+"""
+
+import argparse
+import sys
+
+import kx8100
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description="Readings of one channel of the 8100 system")
+    parser.add_argument("slot", type=int, nargs="?", default=1, help="the card's slot (default 1)")
+    parser.add_argument("--count", type=int, default=1000, help="readings to take (default 1000)")
+    parser.add_argument("--board", type=int, default=0)
+    parser.add_argument("--address", type=int, default=29)
+    args = parser.parse_args()
+
+    try:
+        with kx8100.Rack(board=args.board, address=args.address) as rack:
+            ch = rack.channel(args.slot)
+            print(f"system: {rack.rd_sys_id()}")
+            print(f"slot {ch.slot}: {ch.model} {ch.serial}, firmware {ch.firmware}")
+            print(f"gain {ch.gain:g}, filter {ch.filter:g} Hz, input {ch.input}, auto-zero {ch.auto_zero}")
+            volts = ch.read(args.count)
+            print(f"{volts.size} readings: mean {volts.mean():.6f} V, min {volts.min():.6f} V, "
+                  f"max {volts.max():.6f} V, std {volts.std():.6f} V")
+    except (kx8100.Kx81Error, ValueError) as e:
+        print(f"kx8100_readings: {e}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
