@@ -58,7 +58,8 @@ bool ParseTarget(std::string_view text, Target& target, std::string& problem) {
     return false;
   }
   if (text.empty()) {
-    problem = "gpibdrv: the prologix backend needs GPIBDRV_PROLOGIX (a serial device such as /dev/ttyUSB0, or tcp:host[:port])";
+    problem = "gpibdrv: the prologix backend needs GPIBDRV_PROLOGIX "
+              "(a serial device such as /dev/ttyUSB0, or tcp:host[:port])";
     return false;
   }
   target.path = std::string(text);

@@ -1,13 +1,17 @@
 // Backend prologix where there is no adapter to speak to: nothing at the path, a serial
 // device that answers nothing, a setting that names no adapter. Each fails every routine
-// with EDVR, says so once, and tries again at the next routine.
+// with EDVR, says so once, and tries again at the next routine. And an adapter that misses
+// the first question while it boots.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <thread>
 
 #include "bus_test_util.h"
 #include "kxtest/adapter_session.h"
@@ -55,7 +59,46 @@ TEST_F(PrologixFaults, ASerialDeviceThatAnswersNothingIsNotAnAdapter) {
   // It was asked twice at each opening, and nothing else was sent to it.
   std::array<char, 64> sent{};
   const ssize_t n = read(master, sent.data(), sent.size());
-  EXPECT_EQ(std::string(sent.data(), static_cast<std::size_t>(std::max<ssize_t>(n, 0))), "++ver\n++ver\n++ver\n++ver\n");
+  EXPECT_EQ(std::string(sent.data(), static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
+            "++ver\n++ver\n++ver\n++ver\n");
+  close(slave);
+  close(master);
+}
+
+TEST_F(PrologixFaults, AnAdapterStillBootingAnswersTheSecondVersionQuestion) {
+  int master = -1;
+  int slave = -1;
+  std::array<char, 128> name{};
+  termios raw{};
+  cfmakeraw(&raw);
+  ASSERT_EQ(openpty(&master, &slave, name.data(), &raw, nullptr), 0);
+  // Deaf to the first "++ver"; answers the second; then takes lines until the data line
+  // ("S1", the escaped linefeed of the end mode, the line's end).
+  std::thread adapter([master] {
+    std::string heard;
+    int versions = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (heard.find("S1\x1B\n\n") == std::string::npos && std::chrono::steady_clock::now() < giveUp) {
+      pollfd entry{master, POLLIN, 0};
+      if (poll(&entry, 1, 50) <= 0) continue;
+      std::array<char, 256> chunk{};
+      const ssize_t n = read(master, chunk.data(), chunk.size());
+      if (n <= 0) break;
+      heard.append(chunk.data(), static_cast<std::size_t>(n));
+      for (std::size_t at = heard.find("++ver\n"); at != std::string::npos; at = heard.find("++ver\n")) {
+        heard.erase(at, 6);
+        if (++versions == 2) {
+          EXPECT_EQ(write(master, "AR488 GPIB controller\r\n", 23), 23);
+        }
+      }
+    }
+  });
+  kxtest::UsePrologixBackend(name.data(), 300ms);
+  TraceCapture trace;
+  SendText("S1");
+  EXPECT_FALSE(Failed());
+  adapter.join();
+  EXPECT_EQ(Mentions(trace.lines, ": AR488 GPIB controller"), 1);
   close(slave);
   close(master);
 }

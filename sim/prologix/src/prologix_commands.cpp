@@ -1,5 +1,6 @@
 // The "++" commands of the adapter, one handler each. A command without an argument asks
 // for the present value; a value out of range is ignored and the setting stays.
+#include <array>
 #include <charconv>
 
 #include "sim/prologix_emulator.h"
@@ -24,50 +25,59 @@ constexpr int kLastSecondary = 126;
 
 }  // namespace
 
+/// One "++" command: its name and what it does with its arguments.
+struct Emulator::CommandRow {
+  std::string_view name;
+  void (*run)(Emulator& adapter, std::string_view args, Clock::time_point now);
+};
+
+const std::array<Emulator::CommandRow, 20>& Emulator::commandTable() {
+  using E = Emulator;
+  using T = Clock::time_point;
+  static const std::array<CommandRow, 20> kTable = {{
+      {"addr", [](E& a, std::string_view args, T) { a.cmdAddr(args); }},
+      {"auto", [](E& a, std::string_view args, T) { a.cmdFlag(args, a.settings_.autoRead); }},
+      {"clr", [](E& a, std::string_view, T now) { a.cmdClr(now); }},
+      {"eoi", [](E& a, std::string_view args, T) { a.cmdFlag(args, a.settings_.eoi); }},
+      {"eos", [](E& a, std::string_view args, T) { a.cmdNumber(args, 0, 3, a.settings_.eos); }},
+      {"eot_enable", [](E& a, std::string_view args, T) { a.cmdFlag(args, a.settings_.eotEnable); }},
+      {"eot_char", [](E& a, std::string_view args, T) { a.cmdEotChar(args); }},
+      {"ifc", [](E& a, std::string_view, T) { a.cmdIfc(); }},
+      {"mode", [](E& a, std::string_view args, T) { a.cmdFlag(args, a.settings_.controller); }},
+      {"read", [](E& a, std::string_view args, T now) { a.startRead(args, now); }},
+      {"read_tmo_ms", [](E& a, std::string_view args, T) { a.cmdReadTimeout(args); }},
+      {"rst", [](E& a, std::string_view, T) { a.cmdRst(); }},
+      {"savecfg", [](E& a, std::string_view args, T) { a.cmdSaveCfg(args); }},
+      {"spoll", [](E& a, std::string_view args, T now) { a.startPoll(args, now); }},
+      {"srq", [](E& a, std::string_view, T now) { a.cmdSrq(now); }},
+      {"ver", [](E& a, std::string_view, T) { a.cmdVer(); }},
+      // Front-panel lockout, local and trigger reach no simulated device; help is not needed.
+      {"llo", [](E&, std::string_view, T) {}},
+      {"loc", [](E&, std::string_view, T) {}},
+      {"trg", [](E&, std::string_view, T) {}},
+      {"help", [](E&, std::string_view, T) {}},
+  }};
+  return kTable;
+}
+
 void Emulator::runCommand(std::string_view text, Clock::time_point now) {
   text = Trim(text);
   const std::size_t space = text.find(' ');
   const std::string name(text.substr(0, space));
   const std::string_view args = space == std::string_view::npos ? std::string_view() : Trim(text.substr(space));
   ++counts_.byCommand[name];
-  const int tmoLimit = flavour_ == Flavour::Genuine ? 3000 : 32000;
-  if (name == "addr") {
-    cmdAddr(args);
-  } else if (name == "auto") {
-    cmdFlag(args, settings_.autoRead);
-  } else if (name == "clr") {
-    cmdClr(now);
-  } else if (name == "eoi") {
-    cmdFlag(args, settings_.eoi);
-  } else if (name == "eos") {
-    cmdNumber(args, 0, 3, settings_.eos);
-  } else if (name == "eot_enable") {
-    cmdFlag(args, settings_.eotEnable);
-  } else if (name == "eot_char") {
-    cmdEotChar(args);
-  } else if (name == "ifc") {
-    cmdIfc();
-  } else if (name == "mode") {
-    cmdFlag(args, settings_.controller);
-  } else if (name == "read") {
-    startRead(args, now);
-  } else if (name == "read_tmo_ms") {
-    cmdNumber(args, 1, tmoLimit, settings_.readTimeoutMs);
-  } else if (name == "rst") {
-    cmdRst();
-  } else if (name == "savecfg") {
-    cmdSaveCfg(args);
-  } else if (name == "spoll") {
-    startPoll(args, now);
-  } else if (name == "srq") {
-    cmdSrq(now);
-  } else if (name == "ver") {
-    reply(flavour_ == Flavour::Genuine ? kGenuineVersion : kCompatibleVersion);
-  } else if (name == "llo" || name == "loc" || name == "trg" || name == "help") {
-    // Front-panel lockout, local and trigger reach no simulated device; help is not needed.
-  } else {
-    cmdUnknown();
+  for (const CommandRow& row : commandTable()) {
+    if (row.name == name) {
+      row.run(*this, args, now);
+      return;
+    }
   }
+  cmdUnknown();
+}
+
+void Emulator::cmdReadTimeout(std::string_view args) {
+  // The compatibles take longer time-outs than the genuine adapter's 3000 ms.
+  cmdNumber(args, 1, flavour_ == Flavour::Genuine ? 3000 : 32000, settings_.readTimeoutMs);
 }
 
 void Emulator::cmdAddr(std::string_view args) {
@@ -136,6 +146,8 @@ void Emulator::cmdSaveCfg(std::string_view args) {
   // The compatibles save the configuration at once instead of switching the saving on or off.
   if (flavour_ == Flavour::Genuine) cmdFlag(args, settings_.saveConfig);
 }
+
+void Emulator::cmdVer() { reply(flavour_ == Flavour::Genuine ? kGenuineVersion : kCompatibleVersion); }
 
 void Emulator::cmdUnknown() {
   if (flavour_ == Flavour::Compatible) reply("Unrecognized command");

@@ -20,8 +20,13 @@ namespace {
 
 // The loop looks at stop() and unplug() at least this often.
 constexpr auto kTick = std::chrono::milliseconds(20);
+// Output a host does not read is dropped beyond this, as the adapter's buffers would hold the
+// talker instead; the emulator's memory stays bounded either way.
+constexpr std::size_t kMaxOutbox = 1 << 20;
 
-std::string Problem(const char* what) { return std::string("prologix emulator: ") + what + ": " + std::strerror(errno); }
+std::string Problem(const char* what) {
+  return std::string("prologix emulator: ") + what + ": " + std::strerror(errno);
+}
 
 void SetNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
@@ -120,6 +125,7 @@ void Server::serveOnce(std::chrono::milliseconds wait) {
     emulator_.advance(Clock::now());
     outbox_ += emulator_.takeOutput();
   }
+  if (outbox_.size() > kMaxOutbox) outbox_.erase(0, outbox_.size() - kMaxOutbox);
   writeHost();
 }
 

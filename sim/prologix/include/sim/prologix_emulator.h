@@ -4,6 +4,7 @@
 // what the host writes and sends on what it produces.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -90,7 +91,10 @@ class Emulator {
   bool validPrimary(int primary) const;
   std::chrono::milliseconds readTimeout() const { return std::chrono::milliseconds(settings_.readTimeoutMs); }
 
-  // One handler per "++" command, in prologix_commands.cpp.
+  // One handler per "++" command, in prologix_commands.cpp, found through the table.
+  struct CommandRow;
+  static const std::array<CommandRow, 20>& commandTable();
+  void cmdReadTimeout(std::string_view args);
   void cmdAddr(std::string_view args);
   void cmdFlag(std::string_view args, bool& flag);
   void cmdNumber(std::string_view args, int low, int high, int& value);
@@ -100,6 +104,7 @@ class Emulator {
   void cmdSrq(Clock::time_point now);
   void cmdRst();
   void cmdSaveCfg(std::string_view args);
+  void cmdVer();
   void cmdUnknown();
 
   std::shared_ptr<gpibdrv::BusDevice> device_;
