@@ -89,6 +89,8 @@ std::int32_t Complete(const Entries& d, const BusAddress& bus) {
 
 }  // namespace
 
+bool LoadBoardDriver() { return Driver() != nullptr; }
+
 std::int32_t Query(const BusAddress& bus, std::string_view command, std::size_t count, std::string& reply) {
   reply.clear();
   if (count == 0 || count > kMaxReply) return PackReturnCode(KX81_BAD_ARGUMENT, 0, 0);

@@ -15,6 +15,11 @@ struct BusAddress {
   std::int16_t address = 29;
 };
 
+/// Loads the board driver from where the library finds it, before the library's first bus call:
+/// the library's own load by name then finds this one (its soname), even where its run path is
+/// lost on the way (a sanitizer's dlopen calls from its own runtime). False when it is missing.
+bool LoadBoardDriver();
+
 /// Sends command and reads its reply of exactly count bytes (at most 256), then waits for the
 /// instrument's service request and serial-polls it, as the library's own transactions do.
 /// Returns the packed return code; a reply shorter than count is a failure. reply holds the

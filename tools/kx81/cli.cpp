@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "board_driver.h"
 #include "commands.h"
 #include "kx81cal.h"
 #include "return_code.h"
@@ -26,6 +27,7 @@ void ApplyGlobalOptions(const GlobalOptions& o) {
   if (!o.backend.empty()) setenv("GPIBDRV_BACKEND", o.backend.c_str(), 1);
   if (!o.rack.empty()) setenv("GPIBDRV_RACK", o.rack.c_str(), 1);
   if (!o.trace.empty()) setenv("GPIBDRV_TRACE", o.trace.c_str(), 1);
+  LoadBoardDriver();
   kx81SetAddress(o.bus.board, o.bus.address);
 }
 
