@@ -45,12 +45,17 @@ void Connection::runOne(std::vector<std::uint8_t>& record, bool truncated) {
   std::lock_guard<std::mutex> lock(mutex_);
   busy_ = false;
   if (answered_) return;
-  if (!reply_.empty()) WriteAll(fd_, reply_);
+  // A client that does not take its replies within the socket's send time-out is dropped.
+  if (!reply_.empty() && !WriteAll(fd_, reply_)) ::shutdown(fd_, SHUT_RDWR);
   log_.request(peer_, port_, outcome, CallControl::Clock::now() - start);
 }
 
 bool Connection::answerEarly(std::optional<LinkId> lid, int error) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  return answerLocked(lid, error);
+}
+
+bool Connection::answerLocked(std::optional<LinkId> lid, int error) {
   if (!busy_ || answered_ || (lid && lid_ != lid)) return false;
   answered_ = true;
   control_.cancel();
@@ -68,7 +73,10 @@ bool Connection::answerEarly(std::optional<LinkId> lid, int error) {
 
 void Connection::checkIoDeadline(CallControl::Clock::time_point now) {
   const std::optional<CallControl::Clock::time_point> deadline = control_.ioDeadline();
-  if (deadline && now >= *deadline) answerEarly(std::nullopt, VXI11_ERR_IO_TIMEOUT);
+  if (!deadline || now < *deadline) return;
+  // The watch never waits for a connection busy writing: it looks again at the next tick.
+  std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+  if (lock) answerLocked(std::nullopt, VXI11_ERR_IO_TIMEOUT);
 }
 
 void Connection::shutdown() {

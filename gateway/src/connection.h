@@ -40,6 +40,7 @@ class Connection {
 
  private:
   void runOne(std::vector<std::uint8_t>& record, bool truncated);
+  bool answerLocked(std::optional<LinkId> lid, int error);  // mutex_ held
 
   GatewayState& gw_;
   RequestLog& log_;

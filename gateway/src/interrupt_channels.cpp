@@ -14,6 +14,9 @@ namespace gateway {
 namespace {
 
 constexpr int kConnectTimeoutMs = 2000;
+// A client service that takes no bytes for this long loses its channel instead of holding up
+// the SRQ watch.
+constexpr timeval kSendTimeout{1, 0};
 
 /// A TCP connection to addr within the time limit; -1 when none.
 int ConnectWithin(const sockaddr_in& addr, int timeoutMs) {
@@ -30,6 +33,7 @@ int ConnectWithin(const sockaddr_in& addr, int timeoutMs) {
     return -1;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &kSendTimeout, sizeof kSendTimeout);
   return fd;
 }
 
@@ -109,7 +113,9 @@ bool InterruptChannels::signal(ConnectionId connection, const std::vector<std::u
   BeginCall(call, ++channel->xid, channel->program, channel->version, kDeviceIntrSrq);
   AppendXdr(call, reinterpret_cast<xdrproc_t>(xdr_Device_SrqParms), &parms);
   SealRecord(call);
-  return WriteAll(channel->fd, call);
+  if (WriteAll(channel->fd, call)) return true;
+  ::shutdown(channel->fd, SHUT_RDWR);
+  return false;
 }
 
 }  // namespace gateway

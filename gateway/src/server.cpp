@@ -18,6 +18,8 @@ namespace {
 
 // How often the accept loop looks at the calls in progress for an I/O time-out.
 constexpr int kTickMs = 10;
+// A client that takes no reply bytes for this long is dropped rather than wait on forever.
+constexpr timeval kSendTimeout{5, 0};
 
 int Listen(const std::string& address, std::uint16_t port, std::uint16_t& bound, std::string& error) {
   sockaddr_in addr{};
@@ -99,23 +101,29 @@ void Server::accept(int listenFd, const Program& program) {
   }
   const int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &kSendTimeout, sizeof kSendTimeout);
   auto connection = std::make_unique<Connection>(gw_, log_, program, fd, nextId_++, peer, port);
   Connection* raw = connection.get();
   clients_.push_back(Client{std::move(connection), std::thread([raw] { raw->serve(); })});
 }
 
 void Server::tick() {
-  const auto now = CallControl::Clock::now();
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (auto it = clients_.begin(); it != clients_.end();) {
-    if (it->connection->finished()) {
-      it->thread.join();
-      it = clients_.erase(it);
-      continue;
+  // Only this thread removes clients, so the pointers stay valid after the lock is let go.
+  std::vector<Connection*> running;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = clients_.begin(); it != clients_.end();) {
+      if (it->connection->finished()) {
+        it->thread.join();
+        it = clients_.erase(it);
+        continue;
+      }
+      running.push_back(it->connection.get());
+      ++it;
     }
-    it->connection->checkIoDeadline(now);
-    ++it;
   }
+  const auto now = CallControl::Clock::now();
+  for (Connection* connection : running) connection->checkIoDeadline(now);
 }
 
 bool Server::abort(ConnectionId connection, LinkId lid) {
