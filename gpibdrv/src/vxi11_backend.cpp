@@ -300,9 +300,13 @@ Outcome Vxi11Backend::waitSrq(const Call& call, Waiter&) {
   const auto deadline = std::chrono::steady_clock::now() + settings_.timeout;
   // Interrupts come only for links that asked for them, so before the first one the bus is asked.
   if (!interrupts_ || links_.empty()) return pollSrq(deadline, *call.result);
-  if (interrupts_->waitForSrq(deadline)) return SrqOutcome(true, *call.result);
-  // A request raised before the channel existed sent no interrupt: ask the bus once.
+  if (interrupts_->waitForSrq(std::chrono::steady_clock::now())) return SrqOutcome(true, *call.result);
+  // Most requests are up by the time the caller waits, but their interrupt may still be on
+  // its way: one question settles it, and only a longer wait (a balance) is left to the channel.
   bool asserted = false;
+  if (auto failure = busStatus(VXI11_BUS_STATUS_SRQ, asserted)) return *failure;
+  if (asserted || interrupts_->waitForSrq(deadline)) return SrqOutcome(true, *call.result);
+  // A request raised before the channel existed sends no interrupt: ask once more at the end.
   if (auto failure = busStatus(VXI11_BUS_STATUS_SRQ, asserted)) return *failure;
   return SrqOutcome(asserted, *call.result);
 }

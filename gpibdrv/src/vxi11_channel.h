@@ -43,8 +43,8 @@ class CoreChannel {
   bool isOpen() const { return client_ != nullptr; }
 
   /// Runs one generated client stub (device_write_1, ...) with the given time limit. False
-  /// when no answer came (connection lost, time limit passed): problem says why, and the
-  /// channel is closed.
+  /// when no result came: problem says why, and the channel is closed unless the gateway
+  /// answered (see Answered).
   template <class Arg, class Res>
   bool call(enum clnt_stat (*stub)(Arg*, Res*, CLIENT*), Arg& arg, Res& res, std::chrono::milliseconds limit,
             std::string& problem) {
@@ -54,8 +54,15 @@ class CoreChannel {
     const enum clnt_stat status = stub(&arg, &res, client_);
     if (status == RPC_SUCCESS) return true;
     problem = clnt_sperrno(status);
-    close();
+    if (!Answered(status)) close();
     return false;
+  }
+
+  /// Whether the gateway answered, though not with a result (no such procedure, arguments
+  /// it could not decode): the connection is still good. Anything else leaves it in doubt.
+  static bool Answered(enum clnt_stat status) {
+    return status == RPC_PROCUNAVAIL || status == RPC_PROGUNAVAIL || status == RPC_PROGVERSMISMATCH ||
+           status == RPC_CANTDECODEARGS || status == RPC_AUTHERROR || status == RPC_SYSTEMERROR;
   }
 
   /// Round trips since the last reset (the portmapper's included).

@@ -9,7 +9,9 @@ namespace {
 
 constexpr auto kRows = std::to_array<Vxi11ErrorRow>({
     {VXI11_ERR_SYNTAX, "syntax error", GPIB_ECAP},
-    {VXI11_ERR_NOT_ACCESSIBLE, "device not accessible", GPIB_ENEB},  // no such interface
+    // A gateway refuses a link to an address where nothing listens, as a local board's send
+    // finds no listener there.
+    {VXI11_ERR_NOT_ACCESSIBLE, "device not accessible", GPIB_ENOL},
     {VXI11_ERR_INVALID_LINK, "invalid link identifier", GPIB_EDVR},  // the link is made anew
     {VXI11_ERR_PARAMETER, "parameter error", GPIB_EARG},
     {VXI11_ERR_NO_CHANNEL, "channel not established", GPIB_ECAP},
