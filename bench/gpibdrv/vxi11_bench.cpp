@@ -1,0 +1,158 @@
+// Backend vxi11 over loopback, in front of our gateway on the built-in rack: what a null RPC
+// costs, how many round trips each library call makes (the goal: at most one per bus routine
+// the library calls), and a full mapping of the rack by the panel beside the budget of
+// (bus routines x one null RPC), all measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <string>
+
+#include "gateway_process.h"
+#include "gpibdrv/sim_bus.h"
+#include "kx81cal.h"
+#include "main/frm_panel81.h"
+#include "main/system_model.h"
+#include "vxi11.h"
+
+namespace {
+
+gpibdrv_test::GatewayProcess* gGateway = nullptr;
+double gNullRpcSeconds = 0.0;  // mean of BM_NullRpc, which runs first
+
+/// Counts the routines and the round trips the driver's trace reports while it lives.
+class RoutineCounter {
+ public:
+  RoutineCounter() {
+    gpibdrv::simbus::SetTraceSink([this](std::string_view line) {
+      const std::size_t at = line.find(" rpc=");
+      if (at == std::string_view::npos) return;
+      ++routines;
+      roundTrips += std::atol(std::string(line.substr(at + 5)).c_str());
+    });
+  }
+  ~RoutineCounter() { gpibdrv::simbus::SetTraceSink({}); }
+  RoutineCounter(const RoutineCounter&) = delete;
+  RoutineCounter& operator=(const RoutineCounter&) = delete;
+  long routines = 0;
+  long roundTrips = 0;
+};
+
+/// A plain RPC client of the gateway's core channel, beside the one the driver holds.
+CLIENT* CoreClient() {
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_port = htons(static_cast<std::uint16_t>(gGateway->port()));
+  where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int fd = RPC_ANYSOCK;
+  return clnttcp_create(&where, DEVICE_CORE, DEVICE_CORE_VERSION, &fd, 0, 0);
+}
+
+bool NullRpc(CLIENT* client) {
+  const timeval limit{5, 0};
+  const auto none = reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void));
+  return clnt_call(client, NULLPROC, none, nullptr, none, nullptr, limit) == RPC_SUCCESS;
+}
+
+void BM_NullRpc(benchmark::State& state) {
+  CLIENT* client = CoreClient();
+  if (!client) {
+    state.SkipWithError("cannot reach the gateway");
+    return;
+  }
+  for (auto _ : state) {
+    if (!NullRpc(client)) {
+      state.SkipWithError("null RPC failed");
+      break;
+    }
+  }
+  clnt_destroy(client);
+}
+BENCHMARK(BM_NullRpc)->Unit(benchmark::kMicrosecond);
+
+/// The mean null RPC, measured before the benchmarks so that each can be set beside it.
+void MeasureNullRpc() {
+  CLIENT* client = CoreClient();
+  if (!client) return;
+  constexpr int kCalls = 2000;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kCalls; ++i) NullRpc(client);
+  gNullRpcSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCalls;
+  clnt_destroy(client);
+}
+
+void ReportCounts(benchmark::State& state, const RoutineCounter& counter) {
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["routines"] = static_cast<double>(counter.routines) / runs;
+  state.counters["rpc"] = static_cast<double>(counter.roundTrips) / runs;
+  state.counters["rpc_per_routine"] =
+      counter.routines ? static_cast<double>(counter.roundTrips) / static_cast<double>(counter.routines) : 0.0;
+}
+
+template <class Call>
+void LibraryCall(benchmark::State& state, Call call) {
+  kx81SetAddress(0, 29);
+  if (call() != 0) state.SkipWithError("the call failed");  // also makes the links
+  RoutineCounter counter;
+  for (auto _ : state) benchmark::DoNotOptimize(call());
+  ReportCounts(state, counter);
+  if (gNullRpcSeconds > 0 && counter.routines > 0) {
+    const double perCall = static_cast<double>(counter.routines) / static_cast<double>(state.iterations());
+    state.counters["budget_s"] = perCall * gNullRpcSeconds;
+  }
+}
+
+std::int16_t gValue = 0;
+std::uint16_t gWord = 0;
+std::int16_t gSamples[128];
+char gText[16];
+
+BENCHMARK_CAPTURE(LibraryCall, SelectChannel, [] { return kx81SelectChannel(1); })->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LibraryCall, RdSysId, [] { return kx81RdSysId(gText); })->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LibraryCall, RdCommandSet, [] { return kx81RdCommandSet(3, &gValue); })->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LibraryCall, RdEeWord, [] { return kx81RdEeWord(1, 0x700, &gWord); })->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LibraryCall, RdData128, [] { return kx81RdData(gSamples, 128); })->Unit(benchmark::kMicrosecond);
+
+void BM_MapDefaultRack(benchmark::State& state) {
+  panel::frmPanel81 window;
+  window.Form_Load();
+  if (panel::aChannel.size() != 7) {
+    state.SkipWithError("start-up did not map the rack");
+    return;
+  }
+  RoutineCounter counter;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) window.MapSystem();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ReportCounts(state, counter);
+  const double routines = static_cast<double>(counter.routines) / static_cast<double>(state.iterations());
+  // The goal: a mapping within 1.2 x (bus routines x one null RPC).
+  if (gNullRpcSeconds > 0) {
+    state.counters["null_rpc_us"] = gNullRpcSeconds * 1e6;
+    state.counters["vs_budget"] = seconds / static_cast<double>(state.iterations()) / (routines * gNullRpcSeconds);
+  }
+  if (panel::aChannel.size() != 7) state.SkipWithError("mapping failed");
+}
+BENCHMARK(BM_MapDefaultRack)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  gpibdrv_test::GatewayProcess gateway;
+  if (!gateway.start()) {
+    std::fprintf(stderr, "vxi11_bench: %s\n", gateway.error().c_str());
+    return 1;
+  }
+  gGateway = &gateway;
+  setenv("GPIBDRV_BACKEND", "vxi11", 1);
+  setenv("GPIBDRV_VXI11_HOST", gateway.endpoint().c_str(), 1);
+  gpibdrv::simbus::Reset();
+  MeasureNullRpc();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  gGateway = nullptr;
+  return 0;
+}
