@@ -31,6 +31,13 @@ def _scan(reply: bytes) -> float:
     return float(match.group(0)) if match else 0.0
 
 
+def _checked_gain(value: float) -> float:
+    """The library sends a gain's magnitude, so a negative gain would set its positive twin."""
+    if not 0 < value < 32768:
+        raise ValueError(f"gain {value}: a positive number below 32768")
+    return value
+
+
 class Excitation(NamedTuple):
     """A channel's excitation: ``kind`` "voltage" or "current", its ``value`` in V or mA, and
     whether it is switched ``on``."""
@@ -135,7 +142,7 @@ class Channel:
 
     @gain.setter
     def gain(self, value: float) -> None:
-        self._select_and("set_gain", value, False)
+        self._select_and("set_gain", _checked_gain(value), False)
 
     @property
     def variable_gain(self) -> bool:
@@ -144,7 +151,7 @@ class Channel:
 
     def set_variable_gain(self, value: float) -> None:
         """A gain between the table's ends, in steps the card rounds to."""
-        self._select_and("set_gain", value, True)
+        self._select_and("set_gain", _checked_gain(value), True)
 
     @property
     def filter(self) -> float:

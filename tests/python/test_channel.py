@@ -44,6 +44,8 @@ def test_settings_round_trip(slot2):
 
 @pytest.mark.parametrize("attribute, value, error", [
     ("gain", 7, kx8100.Kx81Error),
+    ("gain", -5, ValueError),  # the library would send 5
+    ("gain", float("nan"), ValueError),
     ("input", "R2", kx8100.Kx81Error),       # slot 5 lacks Rcal 2
     ("excitation", "1mA", kx8100.Kx81Error),  # and current excitation
     ("excitation", "0.7V", ValueError),

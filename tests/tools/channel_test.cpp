@@ -65,7 +65,7 @@ TEST_F(Kx81Channel, RefusalsNameTheValueAndTheTable) {
       {{"set", "3", "--input", "R2"}, "slot 3 refused input R2"},
       {{"set", "3", "--balance", "on"}, "slot 3 refused the operating switches"},
       {{"show", "9"}, "slot 9 holds a digital i/o card (command set 3), not an amplifier channel"},
-      {{"show", "2"}, "slot 2"},
+      {{"show", "2"}, "slot 2 holds no card (the instrument refused to select it)"},
   };
   for (const Refusal& c : cases) {
     const RunResult r = Run(c.args);

@@ -84,7 +84,7 @@ TEST_F(Kx81Read, Refusals) {
     const char* message;
   } cases[] = {
       {{"read", "9"}, 1, "slot 9 holds a digital i/o card: it gives no readings"},
-      {{"read", "3"}, 1, "selecting slot 3"},  // an empty slot
+      {{"read", "3"}, 1, "slot 3 holds no card"},
       {{"read", "2", "-n", "129"}, 2, "-n"},
       {{"read", "2", "-n", "0"}, 2, "-n"},
       {{"read", "2", "--count", "0"}, 2, "--count"},

@@ -28,6 +28,9 @@ TEST_F(Kx81Usage, RefusedBeforeTheBus) {
       {{"set", "1", "--filter", "10.5"}, "whole number of hertz"},
       {{"set", "1", "--variable"}, "--variable needs --gain"},
       {{"set", "1", "--gain", "abc"}, "--gain"},
+      {{"set", "1", "--gain", "-5"}, "--gain takes a positive number below 32768, not -5"},
+      {{"set", "1", "--gain", "nan"}, "--gain takes a positive number"},
+      {{"set", "1", "--gain", "40000"}, "--gain takes a positive number"},
   };
   for (const UsageCase& c : cases) {
     const RunResult r = Run(c.args);

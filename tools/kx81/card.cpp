@@ -60,6 +60,14 @@ unsigned ReadEeByte(int slot, int address) {
 
 }  // namespace
 
+void SelectSlot(int slot) {
+  const std::int32_t code = kx81SelectChannel(static_cast<std::int16_t>(slot));
+  if (kx81ResultOf(code) == KX81_INSTRUMENT_ERROR && kx81StatusOf(code) == KX81_STB_INVALID_PARAMETER) {
+    throw Failure("slot " + std::to_string(slot) + " holds no card (the instrument refused to select it)", code);
+  }
+  Check(code, "selecting slot " + std::to_string(slot));
+}
+
 CardKind CardIdentity::kind() const {
   switch (commandSet) {
     case 0: case 1: case 2: case 5: return CardKind::Amplifier;
@@ -107,7 +115,7 @@ CardIdentity ReadIdentity(const BusAddress& bus, int slot) {
   card.slot = slot;
   const auto ch = static_cast<std::int16_t>(slot);
   const std::string where = " of slot " + std::to_string(slot);
-  Check(kx81SelectChannel(ch), "selecting slot " + std::to_string(slot));
+  SelectSlot(slot);
   char text[16] = {};
   Check(kx81RdSerialNumber(text), "reading the serial number" + where);
   card.serial = Trim(text);

@@ -38,6 +38,8 @@ struct CardOptions {
 
 /// The occupied slots, ascending, from the configuration query.
 std::vector<int> PresentSlots();
+/// Selects the slot for the ASCII commands; an empty slot is a Failure that says so.
+void SelectSlot(int slot);
 /// Selects the slot and reads serial number, model, command set, digitizer and firmware.
 CardIdentity ReadIdentity(const BusAddress& bus, int slot);
 /// The amplifier's options; none for other kinds of card.

@@ -173,7 +173,7 @@ ChannelSettings ReadChannel(const BusAddress& bus, int slot) {
                   std::to_string(s.card.commandSet) + "), not an amplifier channel");
   }
   s.options = ReadOptions(s.card);
-  Check(kx81SelectChannel(static_cast<std::int16_t>(slot)), "selecting slot " + std::to_string(slot));
+  SelectSlot(slot);
   s.input = InputModeOf(QueryOrThrow(bus, "C2?", 2));
   s.opMode = static_cast<unsigned char>(QueryOrThrow(bus, "C1D?", 1).front());
   ReadTables(bus, s);
@@ -201,7 +201,7 @@ bool SettingsChange::empty() const {
 }
 
 void ApplyChange(const ChannelSettings& s, const SettingsChange& c) {
-  Check(kx81SelectChannel(static_cast<std::int16_t>(s.card.slot)), "selecting slot " + std::to_string(s.card.slot));
+  SelectSlot(s.card.slot);
   if (c.input) CheckSetting(kx81SetCalMode(static_cast<std::int16_t>(*c.input)), s, "input " + InputModeCode(*c.input));
   if (c.gain) {
     CheckSetting(kx81SetGain(static_cast<float>(*c.gain), c.variableGain ? 1 : 0), s,

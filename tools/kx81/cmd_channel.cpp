@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "channel_settings.h"
+#include "kx81cal.h"
 #include "commands.h"
 #include "output.h"
 #include "return_code.h"
@@ -39,6 +40,10 @@ std::optional<bool> OnOffValue(const std::string& text) {
 
 SettingsChange ChangeOf(const SetArguments& a) {
   SettingsChange c;
+  // The library sends the gain's magnitude: a negative gain would set its positive twin.
+  if (a.gain && !(*a.gain > 0 && *a.gain < KX81_GAIN_LIMIT)) {
+    throw UsageError("--gain takes a positive number below " + NumberText(KX81_GAIN_LIMIT) + ", not " + NumberText(*a.gain));
+  }
   c.gain = a.gain;
   c.variableGain = a.variableGain;
   if (a.variableGain && !a.gain) throw UsageError("--variable needs --gain");

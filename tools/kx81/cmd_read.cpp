@@ -99,7 +99,7 @@ void RunRead(Context& ctx, const ReadArguments& a) {
   Sink sink(ctx, a.csv);
   const CardIdentity card = ReadIdentity(ctx.options.bus, a.slot);
   const int fullScale = FullScaleOf(card);
-  Check(kx81SelectChannel(static_cast<std::int16_t>(a.slot)), "selecting slot " + std::to_string(a.slot));
+  SelectSlot(a.slot);
   // Readings printed on the terminal are the progress; a bar would be torn by them.
   Context quiet{{ctx.io.out, ctx.io.err, ctx.io.terminal && !(sink.toStandardOutput() && ctx.io.outTerminal)}, ctx.options};
   Progress progress(quiet, "reading", static_cast<std::size_t>(a.blocks));
