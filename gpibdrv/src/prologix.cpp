@@ -176,6 +176,8 @@ Outcome Prologix::receive(const Call& call, Waiter&) {
   Outcome failure;
   const std::optional<AdapterAddress> address = begin(call, failure);
   if (!address) return failure;
+  // Nothing to take: as on every board, the talker is not even asked.
+  if (call.count == 0) return Completed();
   const int key = Key(*address);
   if (const auto left = leftovers_.find(key); left != leftovers_.end()) {
     Leftover rest = std::move(left->second);

@@ -28,11 +28,15 @@ std::string Outcome() {
 }
 
 /// One call of every routine, with every send end mode and both receive terminations, each
-/// with its outcome and what it read: the same on every backend.
-std::vector<std::string> RunRoutines(kxtest::ScriptedInstrument& instrument) {
+/// with its outcome and what it read: the same on every backend. The instrument's script is
+/// written before the adapter's thread may read it.
+void ScriptRoutines(kxtest::ScriptedInstrument& instrument) {
   instrument.expect().reply("7.0000\n").status({0x40});
   instrument.expect().status({0x44});
   instrument.expect().reply("a\nb\n");
+}
+
+std::vector<std::string> RunRoutines() {
   std::vector<std::string> seen;
   // Each result is taken after its call has run.
   const auto note = [&seen](const std::string& what) { seen.push_back(what + " " + Outcome()); };
@@ -96,12 +100,14 @@ TEST_P(PrologixBackend, EveryRoutineDeliversWhatTheSimBackendDelivers) {
   std::vector<std::string> simMessages;
   {
     kxtest::ScopedInstrument onSim(0, 29, 300ms);
-    simSeen = RunRoutines(*onSim);
+    ScriptRoutines(*onSim);
+    simSeen = RunRoutines();
     simMessages = onSim->messages();
     EXPECT_EQ(onSim->deviceClears(), 1);
   }
+  ScriptRoutines(*instrument);
   kxtest::AdapterSession adapter(instrument, GetParam());
-  const std::vector<std::string> seen = RunRoutines(*instrument);
+  const std::vector<std::string> seen = RunRoutines();
   EXPECT_EQ(seen, simSeen);
   EXPECT_EQ(instrument->messages(), simMessages);
   EXPECT_EQ(instrument->deviceClears(), 1);
@@ -129,6 +135,8 @@ TEST_P(PrologixBackend, AShortReceiveLeavesTheRestForTheNextOne) {
   kxtest::AdapterSession adapter(instrument, GetParam());
   SendText("Q");
   EXPECT_EQ(ReceiveText(4), "0123");
+  EXPECT_EQ(ibsta, GPIB_CMPL);
+  EXPECT_EQ(ReceiveText(0), "");
   EXPECT_EQ(ibsta, GPIB_CMPL);
   EXPECT_EQ(ReceiveText(100), "456789");
   EXPECT_EQ(ibsta, GPIB_CMPL | GPIB_END);
