@@ -6,7 +6,8 @@
 // two calls).
 // ParallelQueries: queries per second with 1 and with 16 clients, each on its own link to its
 // own board (one instrument per board: two clients on one instrument would take each other's
-// replies). ParallelNullRpc: the same with the null procedure, the machine's own limit.
+// replies). ParallelNullRpc: the same with the null procedure, the machine's own limit;
+// ParallelBusQueries: the same queries on the board driver directly, the bus's own limit.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bus.h"
 #include "gateway.h"
 #include "gpibdrv/sim_bus.h"
 #include "sim/instrument_factory.h"
@@ -119,5 +121,19 @@ void ParallelNullRpc(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(ParallelNullRpc)->Threads(1)->Threads(16)->UseRealTime()->MinTime(2.0);
+
+// The same queries straight on the board driver, no network: the bus's own limit.
+void ParallelBusQueries(benchmark::State& state) {
+  Served();
+  const gateway::DeviceAddress device{.board = state.thread_index(), .primary = 29};
+  const std::uint8_t query[] = {'Q', '0', '\n'};
+  std::uint8_t reply[256];
+  for (auto _ : state) {
+    const bool ok = !gateway::BusWrite(device, query, true).failed() && !gateway::BusRead(device, reply, -1).failed();
+    if (!ok) state.SkipWithError("a bus call failed");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(ParallelBusQueries)->Threads(1)->Threads(16)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <csignal>
+
 namespace gwtest {
 
 Vxi11Client::Vxi11Client(std::uint16_t port, std::uint32_t program, std::uint32_t version, int callTimeoutMs) {
+  // A connection the gateway closed is then a failed call, not the end of the test program.
+  std::signal(SIGPIPE, SIG_IGN);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
