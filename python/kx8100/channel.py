@@ -58,6 +58,7 @@ class Channel:
     """
 
     def __init__(self, rack: Rack, slot: int) -> None:
+        """The channel of the card in ``slot`` (0..127) of ``rack``; ``self.eeprom`` is its EEPROM."""
         if not 0 <= slot <= 127:
             raise ValueError(f"slot {slot} is not 0..127")
         self.rack = rack

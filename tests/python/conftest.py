@@ -5,6 +5,7 @@ fixed values, so readings can be checked exactly."""
 import json
 import os
 import sys
+import tempfile
 from pathlib import Path
 
 import pytest
@@ -28,7 +29,7 @@ RACK = {
 
 
 def pytest_configure(config):
-    folder = Path(os.environ.get("KX8100_TEST_DIR", config.rootpath / ".pytest-rack"))
+    folder = Path(os.environ.get("KX8100_TEST_DIR") or tempfile.mkdtemp(prefix="kx8100-"))
     folder.mkdir(parents=True, exist_ok=True)
     rack_file = folder / "rack.json"
     rack_file.write_text(json.dumps(RACK))
