@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 build=build/package
 hardening="-D_FORTIFY_SOURCE=2 -fstack-protector-strong"
-cmake -S . -B "${build}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+cmake -S . -B "${build}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
   -DKX_BUILD_TESTS=OFF -DKX_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS="${hardening}" -DCMAKE_CXX_FLAGS="${hardening}" \
   -DCMAKE_SHARED_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" \
