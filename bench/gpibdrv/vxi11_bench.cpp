@@ -12,7 +12,7 @@
 #include "gpibdrv/sim_bus.h"
 #include "kx81cal.h"
 #include "main/frm_panel81.h"
-#include "main/system_model.h"
+#include "model/system_model.h"
 #include "vxi11.h"
 
 namespace {

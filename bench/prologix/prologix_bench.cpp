@@ -17,7 +17,7 @@
 #include "gpibdrv/sim_bus.h"
 #include "link/message_box.h"
 #include "main/frm_panel81.h"
-#include "main/system_model.h"
+#include "model/system_model.h"
 #include "sim/default_rack.h"
 #include "sim/prologix_server.h"
 #include "sim/rack.h"

@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "dialogs/program_icon.h"
+#include "ui/program_icon.h"
 #include "main/frm_panel81.h"
 
 int main(int argc, char* argv[]) {

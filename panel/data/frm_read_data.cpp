@@ -20,7 +20,7 @@
 #include "link/reports.h"
 #include "link/transactions.h"
 #include "link/utilities.h"
-#include "main/system_model.h"
+#include "model/system_model.h"
 
 namespace panel {
 

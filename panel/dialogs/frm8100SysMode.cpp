@@ -5,10 +5,10 @@
 #include <QPushButton>
 
 #include "dialogs/dialog_geometry.h"
-#include "dialogs/handler_trap.h"
+#include "ui/handler_trap.h"
 #include "link/library_bindings.h"
 #include "link/reports.h"
-#include "main/system_model.h"
+#include "model/system_model.h"
 
 namespace panel::dialogs {
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "dialogs/dialog_geometry.h"
-#include "dialogs/program_icon.h"
+#include "ui/program_icon.h"
 #include "dialogs/version_texts.h"
 
 namespace panel::dialogs {

@@ -4,11 +4,11 @@
 #include <QRadioButton>
 
 #include "dialogs/dialog_geometry.h"
-#include "dialogs/handler_trap.h"
+#include "ui/handler_trap.h"
 #include "dialogs/option_tab_stop.h"
 #include "link/commands.h"
 #include "link/reports.h"
-#include "main/system_model.h"
+#include "model/system_model.h"
 
 namespace panel::dialogs {
 

@@ -12,15 +12,15 @@
 
 #include "dialogs/adc_reading.h"
 #include "dialogs/dialog_geometry.h"
-#include "dialogs/handler_trap.h"
+#include "ui/handler_trap.h"
 #include "link/commands.h"
 #include "link/errors.h"
 #include "link/library_bindings.h"
 #include "link/number_text.h"
 #include "link/reports.h"
 #include "link/utilities.h"
-#include "link/wheel_blocker.h"
-#include "main/system_model.h"
+#include "ui/wheel_blocker.h"
+#include "model/system_model.h"
 
 namespace panel::dialogs {
 

@@ -7,12 +7,12 @@
 #include <QRadioButton>
 
 #include "dialogs/dialog_geometry.h"
-#include "dialogs/handler_trap.h"
+#include "ui/handler_trap.h"
 #include "dialogs/option_tab_stop.h"
 #include "dialogs/type_ahead_list.h"
 #include "link/library_bindings.h"
 #include "link/number_text.h"
-#include "main/system_model.h"
+#include "model/system_model.h"
 
 namespace panel::dialogs {
 

@@ -5,12 +5,12 @@
 #include <QPushButton>
 
 #include "dialogs/dialog_geometry.h"
-#include "dialogs/handler_trap.h"
+#include "ui/handler_trap.h"
 #include "link/commands.h"
 #include "link/number_text.h"
 #include "link/reports.h"
 #include "link/utilities.h"
-#include "main/system_model.h"
+#include "model/system_model.h"
 
 namespace panel::dialogs {
 

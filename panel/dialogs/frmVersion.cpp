@@ -8,7 +8,7 @@
 #include "link/commands.h"
 #include "link/library_bindings.h"
 #include "link/reports.h"
-#include "main/system_model.h"
+#include "model/system_model.h"
 
 namespace panel::dialogs {
 

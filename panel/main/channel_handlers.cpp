@@ -15,7 +15,7 @@
 #include "main/display_text.h"
 #include "main/frm_panel81.h"
 #include "main/handler_support.h"
-#include "dialogs/handler_trap.h"
+#include "ui/handler_trap.h"
 #include "main/list_click.h"
 
 namespace panel {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "link/number_text.h"
-#include "main/system_model.h"
+#include "model/system_model.h"
 
 namespace panel {
 

@@ -19,11 +19,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dialogs/program_icon.h"
+#include "ui/program_icon.h"
 #include "link/library_bindings.h"
 #include "link/reports.h"
 #include "link/utilities.h"
-#include "link/wheel_blocker.h"
+#include "ui/wheel_blocker.h"
 #include "main/handler_support.h"
 #include "main/list_click.h"
 #include "main/spin_button.h"

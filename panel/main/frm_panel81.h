@@ -14,7 +14,7 @@
 #include "link/commands.h"
 #include "main/layout.h"
 #include "main/mapping_status.h"
-#include "main/system_model.h"
+#include "model/system_model.h"
 
 class QAction;
 class QCheckBox;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "main/system_model.h"
+#include "model/system_model.h"
 
 namespace panel {
 

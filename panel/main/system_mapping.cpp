@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "dialogs/handler_trap.h"
+#include "ui/handler_trap.h"
 #include "link/commands.h"
 #include "link/errors.h"
 #include "link/gpib_device.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "main/system_model.h"
+#include "model/system_model.h"
 
 namespace panel {
 

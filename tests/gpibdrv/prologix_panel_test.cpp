@@ -12,7 +12,7 @@
 #include "kxtest/recording_device.h"
 #include "main/frm_panel81.h"
 #include "main/splash.h"
-#include "main/system_model.h"
+#include "model/system_model.h"
 #include "sim/default_rack.h"
 #include "sim/rack.h"
 

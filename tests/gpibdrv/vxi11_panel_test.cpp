@@ -8,7 +8,7 @@
 #include "bus_test_util.h"
 #include "gateway_process.h"
 #include "main/frm_panel81.h"
-#include "main/system_model.h"
+#include "model/system_model.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "gpibdrv/sim_bus.h"
 #include "link/commands.h"
 #include "link/message_box.h"
-#include "main/system_model.h"
+#include "model/system_model.h"
 #include "sim/default_rack.h"
 
 namespace panel {

@@ -21,7 +21,7 @@
 #include "data/plot_drawing.h"
 #include "kxtest/scripted_bus.h"
 #include "link/message_box.h"
-#include "main/system_model.h"
+#include "model/system_model.h"
 
 namespace panel {
 namespace {

@@ -14,7 +14,7 @@
 #include "kxtest/primitive_replies.h"
 #include "kxtest/scripted_bus.h"
 #include "link/message_box.h"
-#include "main/system_model.h"
+#include "model/system_model.h"
 
 namespace panel::dialogs::test {
 

@@ -1,6 +1,6 @@
 // Controls that send a command on a change take no wheel, with or without the focus; the
 // keys still work.
-#include "link/wheel_blocker.h"
+#include "ui/wheel_blocker.h"
 
 #include <gtest/gtest.h>
 

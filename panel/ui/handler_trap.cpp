@@ -1,4 +1,4 @@
-#include "handler_trap.h"
+#include "ui/handler_trap.h"
 
 #include "link/errors.h"
 #include "link/reports.h"

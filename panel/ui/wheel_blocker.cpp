@@ -1,4 +1,4 @@
-#include "link/wheel_blocker.h"
+#include "ui/wheel_blocker.h"
 
 #include <QEvent>
 #include <QWidget>

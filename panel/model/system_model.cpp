@@ -1,4 +1,4 @@
-#include "main/system_model.h"
+#include "model/system_model.h"
 
 #include <algorithm>
 
