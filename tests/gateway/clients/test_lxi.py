@@ -1,5 +1,10 @@
 """lxi-tools, which only ever links to inst0, against the gateway."""
+import shutil
 import subprocess
+
+import pytest
+
+pytestmark = pytest.mark.skipif(shutil.which("lxi") is None, reason="lxi-tools not installed")
 
 
 def lxi(*command):

@@ -1,7 +1,9 @@
 """PyVISA with the pyvisa-py backend against the gateway, as a lab script would use it."""
-import pyvisa
 import pytest
-from pyvisa import constants
+
+pyvisa = pytest.importorskip("pyvisa")
+pytest.importorskip("pyvisa_py")
+from pyvisa import constants  # noqa: E402
 
 RESOURCE = "TCPIP::127.0.0.1::gpib0,29::INSTR"
 
