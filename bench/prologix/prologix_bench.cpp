@@ -3,7 +3,8 @@
 // mapping cost on the link: driver routine calls, the messages that reached the rack, the
 // "++" and data lines the adapter received, its round trips (lines that wait for an answer:
 // read, serial poll, srq, version) and re-addressings, per driver call and per transaction of
-// the library or the panel (one message), and per routine the lines of one call.
+// the library or the panel (one message), and per routine the lines of one call. Then single
+// library calls, each with the routines, lines and round trips it costs.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "gpibdrv/sim_bus.h"
+#include "kx81cal.h"
 #include "link/message_box.h"
 #include "main/frm_panel81.h"
 #include "model/system_model.h"
@@ -79,6 +81,57 @@ class CountingBox : public panel::MessageBox {
   int shown = 0;
 };
 
+/// What crossed the link to the adapter between two looks at its counts.
+struct LinkCounts {
+  double lines = 0;         // "++" and data lines
+  double roundTrips = 0;    // lines that wait for the adapter's answer
+  double addressChanges = 0;
+};
+
+LinkCounts Since(const sim::prologix::AdapterCounts& before, const sim::prologix::AdapterCounts& after) {
+  const auto delta = [&](const char* name) {
+    const auto was = before.byCommand.find(name);
+    const auto is = after.byCommand.find(name);
+    return (is == after.byCommand.end() ? 0 : is->second) - (was == before.byCommand.end() ? 0 : was->second);
+  };
+  LinkCounts counts;
+  counts.lines = static_cast<double>(after.commands + after.dataLines - before.commands - before.dataLines);
+  counts.roundTrips = static_cast<double>(delta("read") + delta("spoll") + delta("srq") + delta("ver"));
+  counts.addressChanges = static_cast<double>(after.addressChanges - before.addressChanges);
+  return counts;
+}
+
+/// The emulator on a pty in a thread of its own, and the driver on backend prologix at it,
+/// for as long as this lives.
+class PtyAdapter {
+ public:
+  explicit PtyAdapter(std::shared_ptr<gpibdrv::BusDevice> rack) {
+    server_ = sim::prologix::Server::onPty(std::move(rack), sim::prologix::Flavour::Genuine, error_);
+    if (!server_) return;
+    serving_ = std::thread([this] { server_->run(std::chrono::minutes(10)); });
+    setenv("GPIBDRV_BACKEND", "prologix", 1);
+    setenv("GPIBDRV_PROLOGIX", server_->path().c_str(), 1);
+    gpibdrv::simbus::Reset();
+  }
+  ~PtyAdapter() {
+    unsetenv("GPIBDRV_BACKEND");
+    unsetenv("GPIBDRV_PROLOGIX");
+    gpibdrv::simbus::Reset();
+    if (server_) server_->stop();
+    if (serving_.joinable()) serving_.join();
+  }
+  PtyAdapter(const PtyAdapter&) = delete;
+  PtyAdapter& operator=(const PtyAdapter&) = delete;
+
+  const sim::prologix::Server* server() const { return server_.get(); }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string error_;
+  std::unique_ptr<sim::prologix::Server> server_;
+  std::thread serving_;
+};
+
 double PerRun(benchmark::State& state, double total) { return total / static_cast<double>(state.iterations()); }
 
 /// Maps the rack once per iteration with a window loaded as the program does.
@@ -97,21 +150,14 @@ void MapRepeatedly(benchmark::State& state, CountingRack& rack, CallCounter& cou
   state.counters["messages"] = PerRun(state, static_cast<double>(rack.messages - messagesBefore));
   if (box.shown > 0 || panel::aChannel.size() != 7) state.SkipWithError("mapping failed");
   if (!adapter) return;
-  const sim::prologix::AdapterCounts after = adapter->counts();
-  const auto delta = [&](const char* name) {
-    const auto was = before.byCommand.find(name);
-    const auto is = after.byCommand.find(name);
-    return (is == after.byCommand.end() ? 0 : is->second) - (was == before.byCommand.end() ? 0 : was->second);
-  };
-  const double lines = static_cast<double>(after.commands + after.dataLines - before.commands - before.dataLines);
-  const double roundTrips = static_cast<double>(delta("read") + delta("spoll") + delta("srq") + delta("ver"));
-  state.counters["adapter_lines"] = PerRun(state, lines);
-  state.counters["round_trips"] = PerRun(state, roundTrips);
-  state.counters["readdressings"] = PerRun(state, static_cast<double>(after.addressChanges - before.addressChanges));
-  state.counters["lines_per_call"] = lines / static_cast<double>(calls);
-  state.counters["round_trips_per_call"] = roundTrips / static_cast<double>(calls);
+  const LinkCounts link = Since(before, adapter->counts());
+  state.counters["adapter_lines"] = PerRun(state, link.lines);
+  state.counters["round_trips"] = PerRun(state, link.roundTrips);
+  state.counters["readdressings"] = PerRun(state, link.addressChanges);
+  state.counters["lines_per_call"] = link.lines / static_cast<double>(calls);
+  state.counters["round_trips_per_call"] = link.roundTrips / static_cast<double>(calls);
   // One message is one transaction of the library or the panel (a command and its completion).
-  state.counters["round_trips_per_message"] = roundTrips / static_cast<double>(rack.messages - messagesBefore);
+  state.counters["round_trips_per_message"] = link.roundTrips / static_cast<double>(rack.messages - messagesBefore);
   for (const auto& [name, count] : counter.routines) {
     state.counters["lines_per_" + name] = static_cast<double>(count.lines) / static_cast<double>(count.calls);
   }
@@ -128,27 +174,48 @@ BENCHMARK(BM_MapDefaultRackOnSim)->Unit(benchmark::kMillisecond);
 
 void BM_MapDefaultRackOnAdapterPty(benchmark::State& state) {
   auto rack = std::make_shared<CountingRack>();
-  std::string error;
-  auto server = sim::prologix::Server::onPty(rack, sim::prologix::Flavour::Genuine, error);
-  if (!server) {
-    state.SkipWithError(error.c_str());
+  PtyAdapter adapter(rack);
+  if (!adapter.server()) {
+    state.SkipWithError(adapter.error().c_str());
     return;
   }
-  std::thread serving([&server] { server->run(std::chrono::minutes(10)); });
-  setenv("GPIBDRV_BACKEND", "prologix", 1);
-  setenv("GPIBDRV_PROLOGIX", server->path().c_str(), 1);
-  gpibdrv::simbus::Reset();
-  {
-    CallCounter counter;
-    MapRepeatedly(state, *rack, counter, server.get());
-  }
-  unsetenv("GPIBDRV_BACKEND");
-  unsetenv("GPIBDRV_PROLOGIX");
-  gpibdrv::simbus::Reset();
-  server->stop();
-  serving.join();
+  CallCounter counter;
+  MapRepeatedly(state, *rack, counter, adapter.server());
 }
 BENCHMARK(BM_MapDefaultRackOnAdapterPty)->Unit(benchmark::kMillisecond);
+
+std::int16_t gValue = 0;
+std::uint16_t gWord = 0;
+std::int16_t gSamples[128];
+char gText[16];
+
+/// One library call again and again over the adapter: the driver routines, adapter lines and
+/// round trips it costs.
+template <class Call>
+void LibraryCall(benchmark::State& state, Call call) {
+  auto rack = std::make_shared<CountingRack>();
+  PtyAdapter adapter(rack);
+  if (!adapter.server()) {
+    state.SkipWithError(adapter.error().c_str());
+    return;
+  }
+  kx81SetAddress(0, 29);
+  if (call() != 0) state.SkipWithError("the call failed");  // also opens the adapter
+  CallCounter counter;
+  const sim::prologix::AdapterCounts before = adapter.server()->counts();
+  for (auto _ : state) benchmark::DoNotOptimize(call());
+  const LinkCounts link = Since(before, adapter.server()->counts());
+  state.counters["routines"] = PerRun(state, static_cast<double>(counter.calls()));
+  state.counters["lines"] = PerRun(state, link.lines);
+  state.counters["round_trips"] = PerRun(state, link.roundTrips);
+  state.counters["readdressings"] = PerRun(state, link.addressChanges);
+}
+BENCHMARK_CAPTURE(LibraryCall, SelectChannel, [] { return kx81SelectChannel(1); })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LibraryCall, RdSysId, [] { return kx81RdSysId(gText); })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LibraryCall, RdCommandSet, [] { return kx81RdCommandSet(3, &gValue); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LibraryCall, RdEeWord, [] { return kx81RdEeWord(1, 0x700, &gWord); })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LibraryCall, RdData128, [] { return kx81RdData(gSamples, 128); })->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -72,11 +72,10 @@ bool Prologix::identify() {
   discardStale();
   std::string version;
   Got got = Got::Nothing;
-  auto asked = Clock::now();
   // A compatible built on a board that resets when its port opens misses the first question
   // while it boots; it is asked once more and given longer.
   for (const auto wait : kVersionWaits) {
-    asked = Clock::now();
+    const auto asked = Clock::now();
     if (!transmit(std::string(prologix::kVersionCommand))) return false;
     got = replyLine(asked + wait, version);
     if (got != Got::Nothing) break;
@@ -86,13 +85,14 @@ bool Prologix::identify() {
                                      " answers nothing to ++ver: not a Prologix-style GPIB adapter";
     return false;
   }
-  timing_ = prologix::TimingFromRoundTrip(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - asked));
+  timing_ = prologix::TimingFor(link_.kind(), link_.latencyTimer());
   caps_ = prologix::CapabilitiesOf(version);
   lines_.clear();
   prologix::AppendSetup(lines_, caps_, adapterTimeout());
   if (!transmit(lines_)) return false;
   outage_ = false;
-  notice_("gpibdrv: prologix adapter on " + prologix::DescribeTarget(target_) + ": " + version);
+  notice_("gpibdrv: prologix adapter on " + prologix::DescribeTarget(target_) + ": " + version +
+          "; a reply ends " + std::to_string(timing_.settle.count()) + " ms after its last byte");
   return true;
 }
 

@@ -2,16 +2,21 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace gpibdrv::prologix {
 namespace {
@@ -78,7 +83,42 @@ bool AdapterLink::openSerial(const std::string& path, std::string& problem) {
   ::cfsetospeed(&mode, B115200);
   ::tcsetattr(fd_, TCSANOW, &mode);
   ::tcflush(fd_, TCIOFLUSH);
+  learnSerialKind(path);
   return true;
+}
+
+void AdapterLink::learnSerialKind(const std::string& path) {
+  kind_ = LinkKind::Serial;
+  latencyTimer_.reset();
+  struct stat device {};
+  // Unix98 pseudo-terminal slaves have majors 136 to 143: an emulator, no USB in between.
+  if (::fstat(fd_, &device) == 0 && S_ISCHR(device.st_mode) && major(device.st_rdev) >= 136 &&
+      major(device.st_rdev) <= 143) {
+    kind_ = LinkKind::Local;
+    return;
+  }
+  // An FTDI converter's driver shows its latency timer; /dev/serial/by-id names lead there too.
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(path, error);
+  if (error) return;
+  std::ifstream timer("/sys/class/tty/" + real.filename().string() + "/device/latency_timer");
+  int milliseconds = 0;
+  if (timer >> milliseconds && milliseconds >= 0) latencyTimer_ = std::chrono::milliseconds(milliseconds);
+}
+
+void AdapterLink::learnTcpKind() {
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  kind_ = LinkKind::Network;
+  latencyTimer_.reset();
+  if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return;
+  if (peer.ss_family == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(&peer);
+    if ((ntohl(v4->sin_addr.s_addr) >> 24) == 127) kind_ = LinkKind::Local;
+  } else if (peer.ss_family == AF_INET6) {
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&peer);
+    if (IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr)) kind_ = LinkKind::Local;
+  }
 }
 
 bool AdapterLink::connectTcp(const Target& target, std::string& problem) {
@@ -111,6 +151,7 @@ bool AdapterLink::connectTcp(const Target& target, std::string& problem) {
   }
   const int yes = 1;
   ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  learnTcpKind();
   return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ class AdapterLink {
   bool open(const Target& target, std::string& problem);
   void close();
   bool isOpen() const { return fd_ >= 0; }
+  /// What the open link is, for its timing; a USB converter's latency timer when known.
+  LinkKind kind() const { return kind_; }
+  std::optional<std::chrono::milliseconds> latencyTimer() const { return latencyTimer_; }
 
   /// Writes every byte; false (and closed) when the adapter has gone.
   bool write(std::string_view bytes, std::string& problem);
@@ -42,8 +46,14 @@ class AdapterLink {
   /// Closes, and says why in problem.
   void lose(std::string& problem, const char* what);
 
+  /// Sets kind_ and latencyTimer_ from the open device or connection.
+  void learnSerialKind(const std::string& path);
+  void learnTcpKind();
+
   int fd_ = -1;
   bool socket_ = false;
+  LinkKind kind_ = LinkKind::Serial;
+  std::optional<std::chrono::milliseconds> latencyTimer_;
   std::string name_;
 };
 

@@ -173,12 +173,22 @@ ReadEnd ScanRead(std::string_view received, std::optional<std::uint8_t> stopByte
   return {};
 }
 
-LinkTiming TimingFromRoundTrip(std::chrono::microseconds roundTrip) {
-  using std::chrono::microseconds;
+LinkTiming TimingFor(LinkKind kind, std::optional<std::chrono::milliseconds> latencyTimer) {
   using std::chrono::milliseconds;
-  const auto settle = std::clamp<microseconds>(2 * roundTrip + milliseconds(1), milliseconds(1), milliseconds(50));
-  const auto margin = std::clamp<microseconds>(3 * roundTrip + milliseconds(10), milliseconds(10), milliseconds(100));
-  return LinkTiming{std::chrono::ceil<milliseconds>(settle), std::chrono::ceil<milliseconds>(margin)};
+  switch (kind) {
+    case LinkKind::Local:
+      return {milliseconds(1), milliseconds(10)};
+    case LinkKind::Serial:
+      // Without the converter's word, its usual timer of 16 ms.
+      if (latencyTimer) {
+        const milliseconds timer = std::clamp(*latencyTimer, milliseconds(1), milliseconds(255));
+        return {timer + milliseconds(4), std::max(milliseconds(50), 3 * timer)};
+      }
+      return {milliseconds(20), milliseconds(50)};
+    case LinkKind::Network:
+      break;
+  }
+  return {milliseconds(30), milliseconds(100)};
 }
 
 }  // namespace gpibdrv::prologix

@@ -88,14 +88,23 @@ struct ReadEnd {
 };
 ReadEnd ScanRead(std::string_view received, std::optional<std::uint8_t> stopByte);
 
-/// Waits that follow from the link's speed: how long to wait after a possible end for more
-/// bytes, and how much longer than the adapter's own time-out to wait for it to give up.
+/// What carries the bytes, as far as its timing goes.
+enum class LinkKind {
+  Local,    // a pseudo-terminal or the loopback interface: a reply arrives in one piece
+  Serial,   // a serial device (USB): bytes come in packets, at the latest at a latency timer
+  Network,  // a TCP connection to another host: bytes come in segments
+};
+
+/// Waits that follow from the link: how long to wait after a possible end for more bytes
+/// of the same reply, and how much longer than the adapter's own time-out to wait for it to
+/// give up.
 struct LinkTiming {
   std::chrono::milliseconds settle{20};
   std::chrono::milliseconds margin{50};
+  bool operator==(const LinkTiming&) const = default;
 };
-/// From the round trip of "++ver": a USB adapter delivers short replies only at its latency
-/// timer, and that shows in the round trip.
-LinkTiming TimingFromRoundTrip(std::chrono::microseconds roundTrip);
+/// latencyTimer: a USB serial converter's, when its driver tells it (the rest of a reply
+/// comes at the latest one timer later).
+LinkTiming TimingFor(LinkKind kind, std::optional<std::chrono::milliseconds> latencyTimer);
 
 }  // namespace gpibdrv::prologix

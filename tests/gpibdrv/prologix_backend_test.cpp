@@ -234,7 +234,8 @@ TEST_P(PrologixBackend, TheTraceShowsTheAdapterAndTheLinesOfEachRoutine) {
   SendText("S2");
   ASSERT_EQ(trace.lines.size(), 3u);
   EXPECT_NE(trace.lines[0].find("gpibdrv: prologix adapter on " + adapter.path() + ": " +
-                                std::string(sim::prologix::kGenuineVersion)),
+                                std::string(sim::prologix::kGenuineVersion) +
+                                "; a reply ends 1 ms after its last byte"),
             std::string::npos)
       << trace.lines[0];
   // The first routine opened the adapter: "++ver", the eight settings, "++addr", the data.

@@ -179,15 +179,15 @@ TEST(PrologixReplies, AReadMayEndAtTheMarkerOrTheStopByte) {
   }
 }
 
-TEST(PrologixTiming, FollowsTheRoundTripWithinBounds) {
-  EXPECT_EQ(TimingFromRoundTrip(100us).settle, 2ms);
-  EXPECT_EQ(TimingFromRoundTrip(100us).margin, 11ms);
-  EXPECT_EQ(TimingFromRoundTrip(0us).settle, 1ms);
-  // A USB adapter's latency timer (16 ms) shows in its round trip.
-  EXPECT_EQ(TimingFromRoundTrip(17ms).settle, 35ms);
-  EXPECT_EQ(TimingFromRoundTrip(17ms).margin, 61ms);
-  EXPECT_EQ(TimingFromRoundTrip(1s).settle, 50ms);
-  EXPECT_EQ(TimingFromRoundTrip(1s).margin, 100ms);
+TEST(PrologixTiming, FollowsTheKindOfLinkAndTheConverterLatencyTimer) {
+  EXPECT_EQ(TimingFor(LinkKind::Local, std::nullopt), (LinkTiming{1ms, 10ms}));
+  // A USB converter's latency timer (16 ms unless set otherwise) delays the rest of a reply.
+  EXPECT_EQ(TimingFor(LinkKind::Serial, std::nullopt), (LinkTiming{20ms, 50ms}));
+  EXPECT_EQ(TimingFor(LinkKind::Serial, 16ms), (LinkTiming{20ms, 50ms}));
+  EXPECT_EQ(TimingFor(LinkKind::Serial, 1ms), (LinkTiming{5ms, 50ms}));
+  EXPECT_EQ(TimingFor(LinkKind::Serial, 40ms), (LinkTiming{44ms, 120ms}));
+  EXPECT_EQ(TimingFor(LinkKind::Serial, 0ms), (LinkTiming{5ms, 50ms}));
+  EXPECT_EQ(TimingFor(LinkKind::Network, std::nullopt), (LinkTiming{30ms, 100ms}));
 }
 
 }  // namespace
