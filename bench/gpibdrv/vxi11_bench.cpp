@@ -25,10 +25,11 @@ class RoutineCounter {
  public:
   RoutineCounter() {
     gpibdrv::simbus::SetTraceSink([this](std::string_view line) {
-      const std::size_t at = line.find(" rpc=");
-      if (at == std::string_view::npos) return;
+      if (line.find(" board=") == std::string_view::npos) return;  // the driver speaking for itself
       ++routines;
-      roundTrips += std::atol(std::string(line.substr(at + 5)).c_str());
+      if (const std::size_t at = line.find(" rpc="); at != std::string_view::npos) {
+        roundTrips += std::atol(std::string(line.substr(at + 5)).c_str());
+      }
     });
   }
   ~RoutineCounter() { gpibdrv::simbus::SetTraceSink({}); }
@@ -134,6 +135,24 @@ void BM_MapDefaultRack(benchmark::State& state) {
   if (panel::aChannel.size() != 7) state.SkipWithError("mapping failed");
 }
 BENCHMARK(BM_MapDefaultRack)->Unit(benchmark::kMillisecond);
+
+// The same mapping on the sim backend in this process: the panel's and the rack's own share
+// of the time above, which no network call is part of.
+void BM_MapDefaultRackOnSim(benchmark::State& state) {
+  setenv("GPIBDRV_BACKEND", "sim", 1);
+  gpibdrv::simbus::Reset();
+  {
+    panel::frmPanel81 window;
+    window.Form_Load();
+    RoutineCounter counter;
+    for (auto _ : state) window.MapSystem();
+    state.counters["routines"] = static_cast<double>(counter.routines) / static_cast<double>(state.iterations());
+    if (panel::aChannel.size() != 7) state.SkipWithError("mapping failed");
+  }
+  setenv("GPIBDRV_BACKEND", "vxi11", 1);
+  gpibdrv::simbus::Reset();
+}
+BENCHMARK(BM_MapDefaultRackOnSim)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
