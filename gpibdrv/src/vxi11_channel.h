@@ -4,6 +4,7 @@
 #pragma once
 
 #include <netinet/in.h>
+#include <signal.h>
 
 #include <chrono>
 #include <string>
@@ -29,6 +30,21 @@ bool ParseVxi11Endpoint(std::string_view text, Vxi11Endpoint& endpoint, std::str
 int ConnectTcp(const std::string& host, int port, std::chrono::milliseconds limit, sockaddr_in& peer,
                std::string& problem);
 
+/// While it lives, a write to a gateway that has gone fails with EPIPE instead of ending the
+/// program with SIGPIPE (the RPC library writes with plain write()); a SIGPIPE raised
+/// meanwhile is taken back, one that was pending before is left alone.
+class QuietPipe {
+ public:
+  QuietPipe();
+  ~QuietPipe();
+  QuietPipe(const QuietPipe&) = delete;
+  QuietPipe& operator=(const QuietPipe&) = delete;
+
+ private:
+  sigset_t previous_{};
+  bool wasPending_ = false;
+};
+
 class CoreChannel {
  public:
   CoreChannel() = default;
@@ -51,6 +67,7 @@ class CoreChannel {
     ++roundTrips_;
     if (!client_) return false;
     setTimeLimit(limit);
+    const QuietPipe quiet;
     const enum clnt_stat status = stub(&arg, &res, client_);
     if (status == RPC_SUCCESS) return true;
     problem = clnt_sperrno(status);

@@ -152,7 +152,9 @@ bool InterruptChannel::takeRecords(Connection& connection) {
     connection.record.clear();
     if (answered.reply.empty()) return false;
     if (answered.srq) raise();
-    if (write(connection.fd, answered.reply.data(), answered.reply.size()) != static_cast<ssize_t>(answered.reply.size())) {
+    // A gateway that has hung up gets no SIGPIPE sent our way, only a failed send.
+    if (send(connection.fd, answered.reply.data(), answered.reply.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(answered.reply.size())) {
       return false;
     }
   }

@@ -143,6 +143,19 @@ TEST_F(Vxi11GatewayTest, AGatewayThatStopsFailsWithEdvrOnceSaidAndIsPickedUpWhen
   EXPECT_NE(notices[1].find("reachable again"), std::string::npos) << notices[1];
 }
 
+// The RPC library writes a long request in many pieces; those after the gateway's reset
+// must fail the call, not end this program with SIGPIPE.
+TEST_F(Vxi11GatewayTest, AGatewayGoneBeforeALongWriteFailsTheCallAndNothingElse) {
+  Start();
+  SendText("S1");
+  ASSERT_FALSE(Failed()) << iberr;
+  gateway->stop();
+  const std::string longMessage(300000, 'x');
+  SendText(longMessage, GPIB_DABend);
+  EXPECT_TRUE(Failed());
+  EXPECT_EQ(iberr, GPIB_EDVR);
+}
+
 TEST_F(Vxi11GatewayTest, NothingAtTheAddressBehindTheGateway) {
   Start({.env = {{"GPIBDRV_TIMEOUT_MS", "200"}}}, {{"GPIBDRV_TIMEOUT_MS", "200"}});
   constexpr Addr4882_t kEmpty = 5;

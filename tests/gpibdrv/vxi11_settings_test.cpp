@@ -2,10 +2,12 @@
 // there, a board it does not have. Each fails every routine with a clear outcome and says
 // why once, in the bus trace too.
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <string>
 
@@ -151,3 +153,22 @@ TEST(Vxi11Endpoint, HostAndOptionalPort) {
 }
 
 }  // namespace
+
+// Writes to a peer that has gone, as the RPC library makes them to a gateway that died: they
+// fail with EPIPE and the program lives on, with no SIGPIPE left pending afterwards.
+TEST(Vxi11QuietPipe, AWriteToAClosedPeerFailsWithoutTheSignal) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  close(pair[1]);
+  {
+    const gpibdrv::QuietPipe quiet;
+    const char byte = 'x';
+    EXPECT_EQ(write(pair[0], &byte, 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    EXPECT_EQ(write(pair[0], &byte, 1), -1);
+  }
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+  close(pair[0]);
+}
