@@ -19,13 +19,15 @@ if [ "${#targets[@]}" -eq 0 ]; then
 fi
 
 run_one() {
-  local target="$1" dir="${run}/$1" dict=()
+  local target="$1" dir="${run}/$1" options=()
   mkdir -p "${dir}/corpus"
-  [ -f "tests/fuzz/dict/${target}.dict" ] && dict=(-dict="tests/fuzz/dict/${target}.dict")
+  [ -f "tests/fuzz/dict/${target}.dict" ] && options=(-dict="tests/fuzz/dict/${target}.dict")
+  # A target's own libFuzzer flags, one a line (tests/fuzz/flags/<target>.flags).
+  [ -f "tests/fuzz/flags/${target}.flags" ] && mapfile -t -O "${#options[@]}" options <"tests/fuzz/flags/${target}.flags"
   # -close_fd_mask=2 silences the targets' own standard error; sanitizer reports still show.
   local status=0
   timeout $((seconds + 120)) "build/fuzz/bin/${target}" -max_total_time="${seconds}" -timeout=10 \
-    -rss_limit_mb=2048 -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="${dir}/" "${dict[@]}" \
+    -rss_limit_mb=2048 -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="${dir}/" "${options[@]}" \
     "${dir}/corpus" "tests/fuzz/corpus/${target}" >"${dir}/log" 2>&1 || status=$?
   echo "${status}" >"${dir}/status"
 }
