@@ -29,7 +29,7 @@ def pytest_sessionstart(session):
         pytest.exit("no portmapper", returncode=SKIP)
 
 
-def start_gateway(*args, attempts=40):
+def start_gateway(*args, attempts=120):
     """Starts the gateway and waits for its ready line; retries while another gateway holds
     the portmapper registration (a test run of someone else on this machine)."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("GPIBDRV_")}
@@ -41,7 +41,7 @@ def start_gateway(*args, attempts=40):
             return proc
         err = proc.stderr.read()
         proc.wait(timeout=10)
-        if "another gateway" not in err:
+        if "another gateway" not in err and "refused the registration" not in err:
             raise RuntimeError("gateway did not start: " + line + err)
         time.sleep(0.5)
     raise RuntimeError("another gateway kept the portmapper registration")
