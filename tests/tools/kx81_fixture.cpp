@@ -1,5 +1,7 @@
 #include "kx81_fixture.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -44,9 +46,12 @@ class Intercepted : public gpibdrv::BusDevice {
 
 std::string Kx81Test::TestFolder() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string dir = ::testing::TempDir() + "kx81_" + test->test_suite_name() + "_" + test->name();
+  // The process id too: other checkouts on this machine may run the same test at the same time.
+  const std::string dir = ::testing::TempDir() + "kx81_" + test->test_suite_name() + "_" + test->name() + "_" +
+                          std::to_string(getpid());
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  folders_.push_back(dir);
   return dir;
 }
 
@@ -67,7 +72,10 @@ Kx81Test::Kx81Test() : rack(std::make_shared<sim::Rack>(sim::DefaultRack())) {
   Install(rack, busCalls_);
 }
 
-Kx81Test::~Kx81Test() { gpibdrv::simbus::Reset(); }
+Kx81Test::~Kx81Test() {
+  gpibdrv::simbus::Reset();
+  for (const std::string& dir : folders_) std::filesystem::remove_all(dir);
+}
 
 void Kx81Test::UseRackFile(const std::string& json) {
   std::string error;

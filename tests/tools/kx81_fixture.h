@@ -36,8 +36,8 @@ class Kx81Test : public ::testing::Test {
   /// From the nth message (counted from 1) that begins with prefix on, those messages end
   /// with the given status bits.
   void FailFromNth(const std::string& prefix, int n, std::uint8_t bits);
-  /// A fresh, empty folder of this test's own (ctest runs tests side by side).
-  static std::string TestFolder();
+  /// A fresh, empty folder of this test's own (ctest runs tests side by side), removed after it.
+  std::string TestFolder();
   /// The number of board driver calls made since the test began.
   int busCalls() const { return *busCalls_; }
 
@@ -45,6 +45,7 @@ class Kx81Test : public ::testing::Test {
 
  private:
   std::shared_ptr<int> busCalls_ = std::make_shared<int>(0);
+  std::vector<std::string> folders_;
 };
 
 }  // namespace kx81test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,9 +34,11 @@ std::string Slurp(const std::string& path) {
   return text.str();
 }
 
-// A folder of each test's own: ctest runs the tests side by side.
+// A folder of each test's own: ctest runs the tests side by side, and other checkouts on this
+// machine may run the same tests at the same time.
 std::string TestFolder() {
-  return ::testing::TempDir() + "kx81_program_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  return ::testing::TempDir() + "kx81_program_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+         "_" + std::to_string(getpid());
 }
 
 // Runs a shell command line, its output caught in the test's folder.
@@ -55,6 +58,7 @@ class Kx81Program : public ::testing::Test {
     std::ofstream(before) << kBefore;
     std::ofstream(after) << kAfter;
   }
+  ~Kx81Program() override { std::filesystem::remove_all(dir); }
   std::string dir = TestFolder();
   std::string before = dir + "/before.json", after = dir + "/after.json", image = dir + "/card.json";
 };

@@ -21,7 +21,7 @@ std::string TableHint(const ChannelSettings& s, Table t) {
 constexpr std::array<const char*, 9> kInputCodes{"TR", "VC", "R1", "R2", "S1", "S2", "MV", "MI", "MX"};
 constexpr std::size_t kTableEntryChars = 8;
 constexpr unsigned kSwitchBits =
-    kOpAutoZero | kOpBalance | kOpZcal | kOpExcitation | kOpExternalAutoZero | kOpRemoteSense;
+    KX81_MODE_AUTOZERO | KX81_MODE_BALANCE | KX81_MODE_ZERO_CAL | KX81_MODE_EXCITATION | KX81_MODE_AZ_EXTERNAL | KX81_MODE_REMOTE_SENSE;
 
 struct TableQuery {
   Table table;
@@ -131,13 +131,13 @@ unsigned Switch(unsigned mode, unsigned bit, std::optional<bool> on) {
 unsigned SwitchesAfter(const ChannelSettings& s, const SettingsChange& c) {
   unsigned mode = s.opMode & kSwitchBits;
   if (c.autoZero) {
-    mode = Switch(mode, kOpAutoZero, *c.autoZero != AutoZero::Off);
-    if (*c.autoZero != AutoZero::Off) mode = Switch(mode, kOpExternalAutoZero, *c.autoZero == AutoZero::External);
+    mode = Switch(mode, KX81_MODE_AUTOZERO, *c.autoZero != AutoZero::Off);
+    if (*c.autoZero != AutoZero::Off) mode = Switch(mode, KX81_MODE_AZ_EXTERNAL, *c.autoZero == AutoZero::External);
   }
-  mode = Switch(mode, kOpBalance, c.balance);
-  mode = Switch(mode, kOpZcal, c.zcal);
-  mode = Switch(mode, kOpRemoteSense, c.remoteSense);
-  if (c.excitation) mode = Switch(mode, kOpExcitation, c.excitation->kind != Excitation::Kind::Off);
+  mode = Switch(mode, KX81_MODE_BALANCE, c.balance);
+  mode = Switch(mode, KX81_MODE_ZERO_CAL, c.zcal);
+  mode = Switch(mode, KX81_MODE_REMOTE_SENSE, c.remoteSense);
+  if (c.excitation) mode = Switch(mode, KX81_MODE_EXCITATION, c.excitation->kind != Excitation::Kind::Off);
   return mode;
 }
 

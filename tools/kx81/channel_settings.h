@@ -11,17 +11,13 @@
 #include <nlohmann/json.hpp>
 
 #include "card.h"
+#include "kx81cal.h"
 
 namespace kx81tool {
 
-/// The operating-mode bits of "C1D?" (the switches of "C1A?B?Z?E?Y?S?" plus the kind of excitation).
-inline constexpr unsigned kOpAutoZero = 0x01;
-inline constexpr unsigned kOpBalance = 0x02;
-inline constexpr unsigned kOpZcal = 0x04;
-inline constexpr unsigned kOpExcitation = 0x08;
-inline constexpr unsigned kOpExternalAutoZero = 0x10;
+/// The operating-mode byte of "C1D?" holds the switches of kx81SelectOpModes (KX81_MODE_*) and
+/// this bit, which no switch sets: current excitation selected.
 inline constexpr unsigned kOpCurrentExcitation = 0x20;
-inline constexpr unsigned kOpRemoteSense = 0x40;
 
 /// Input modes 0..8 by their two-letter codes (TR VC R1 R2 S1 S2 MV MI MX); -1 for another text.
 int InputModeOf(const std::string& code);

@@ -11,8 +11,8 @@ constexpr const char* kInputNames[] = {"transducer", "Vcal", "Rcal 1", "Rcal 2",
                                        "shunt 2", "Xmon V", "Xmon I", "Xmon external V"};
 
 const char* AutoZeroText(unsigned opMode) {
-  if ((opMode & kOpAutoZero) == 0) return "off";
-  return (opMode & kOpExternalAutoZero) ? "external" : "internal";
+  if ((opMode & KX81_MODE_AUTOZERO) == 0) return "off";
+  return (opMode & KX81_MODE_AZ_EXTERNAL) ? "external" : "internal";
 }
 
 std::string ExcitationKind(const ChannelSettings& s) {
@@ -26,7 +26,7 @@ std::string ExcitationText(const ChannelSettings& s) {
   const bool current = kind == "current";
   const auto& value = current ? s.milliamps : s.volts;
   std::string text = kind + (value ? " " + NumberText(*value) + (current ? " mA" : " V") : "");
-  return text + ((s.opMode & kOpExcitation) ? ", on" : ", off");
+  return text + ((s.opMode & KX81_MODE_EXCITATION) ? ", on" : ", off");
 }
 
 std::string InputText(int input) {
@@ -59,12 +59,12 @@ nlohmann::json ToJson(const ChannelSettings& s) {
   doc["gain"] = Optional(s.gain);
   doc["variableGain"] = s.variableGain;
   doc["filterHz"] = Optional(s.filter);
-  doc["excitation"] = {{"kind", ExcitationKind(s)}, {"on", (s.opMode & kOpExcitation) != 0},
+  doc["excitation"] = {{"kind", ExcitationKind(s)}, {"on", (s.opMode & KX81_MODE_EXCITATION) != 0},
                        {"volts", Optional(s.volts)}, {"milliamps", Optional(s.milliamps)}};
   doc["autoZero"] = AutoZeroText(s.opMode);
-  doc["balance"] = (s.opMode & kOpBalance) != 0;
-  doc["zcal"] = (s.opMode & kOpZcal) != 0;
-  doc["remoteSense"] = (s.opMode & kOpRemoteSense) != 0;
+  doc["balance"] = (s.opMode & KX81_MODE_BALANCE) != 0;
+  doc["zcal"] = (s.opMode & KX81_MODE_ZERO_CAL) != 0;
+  doc["remoteSense"] = (s.opMode & KX81_MODE_REMOTE_SENSE) != 0;
   doc["opMode"] = s.opMode;
   doc["tables"] = tables;
   return doc;
@@ -81,9 +81,9 @@ void PrintSettings(std::ostream& out, const ChannelSettings& s) {
   line("filter", s.filter ? NumberText(*s.filter) + " Hz" : "not fitted");
   line("excitation", ExcitationText(s));
   line("auto-zero", AutoZeroText(s.opMode));
-  line("balance", OnOff(s.opMode, kOpBalance));
-  line("zcal", OnOff(s.opMode, kOpZcal));
-  line("remote sense", OnOff(s.opMode, kOpRemoteSense));
+  line("balance", OnOff(s.opMode, KX81_MODE_BALANCE));
+  line("zcal", OnOff(s.opMode, KX81_MODE_ZERO_CAL));
+  line("remote sense", OnOff(s.opMode, KX81_MODE_REMOTE_SENSE));
   line("gains", TableLine(s, Table::Gain, ""));
   line("filters", TableLine(s, Table::Filter, " Hz"));
   line("voltages", TableLine(s, Table::Voltage, " V"));
