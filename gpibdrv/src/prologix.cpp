@@ -248,6 +248,12 @@ std::optional<Prologix::ReadResult> Prologix::readReply(std::optional<std::uint8
         return result;
       }
     }
+    // The whole read is bounded by the time-out, as on every board, even while bytes keep
+    // coming without an end (a talker that never sets EOI, something else on the port).
+    if (Clock::now() >= giveUp) {
+      result.timedOut = true;
+      return result;
+    }
   }
 }
 

@@ -206,7 +206,9 @@ bool AdapterLink::hungUp() const {
 std::string AdapterLink::drain() {
   std::string stale;
   std::array<char, 4096> buffer{};
-  while (fd_ >= 0) {
+  // A port that never stops talking is drained of this much at a time, not forever.
+  constexpr std::size_t kMostStale = 256 * 1024;
+  while (fd_ >= 0 && stale.size() < kMostStale) {
     const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
     if (n <= 0) break;
     stale.append(buffer.data(), static_cast<std::size_t>(n));

@@ -9,8 +9,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <thread>
 
 #include "bus_test_util.h"
@@ -99,6 +102,51 @@ TEST_F(PrologixFaults, AnAdapterStillBootingAnswersTheSecondVersionQuestion) {
   EXPECT_FALSE(Failed());
   adapter.join();
   EXPECT_EQ(Mentions(trace.lines, ": AR488 GPIB controller"), 1);
+  close(slave);
+  close(master);
+}
+
+TEST_F(PrologixFaults, APortThatNeverStopsTalkingTimesOutTheRead) {
+  int master = -1;
+  int slave = -1;
+  std::array<char, 128> name{};
+  termios raw{};
+  cfmakeraw(&raw);
+  ASSERT_EQ(openpty(&master, &slave, name.data(), &raw, nullptr), 0);
+  // Answers "++ver", then sends bytes without end (none of them the end marker) for 3 s.
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  std::atomic<bool> done{false};
+  std::thread adapter([master, &done] {
+    std::string heard;
+    const auto stopAt = std::chrono::steady_clock::now() + 3s;
+    bool talking = false;
+    while (!done && std::chrono::steady_clock::now() < stopAt) {
+      std::array<char, 256> chunk{};
+      const ssize_t n = read(master, chunk.data(), chunk.size());
+      if (n > 0) heard.append(chunk.data(), static_cast<std::size_t>(n));
+      if (!talking && heard.find("++ver\n") != std::string::npos) {
+        EXPECT_EQ(write(master, "Prologix GPIB-USB Controller version 6.107\r\n", 44), 44);
+      }
+      talking = talking || heard.find("++read eoi\n") != std::string::npos;
+      if (talking) {
+        // A full pty refuses more for a moment; the next round tries again.
+        const ssize_t sent = write(master, "0123456789", 10);
+        static_cast<void>(sent);
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  kxtest::UsePrologixBackend(name.data(), 300ms);
+  SendText("Q");
+  const auto start = std::chrono::steady_clock::now();
+  std::array<char, 16> reply{};
+  Receive(kBoard, kAddress, reply.data(), reply.size(), GPIB_STOPend);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_EQ(iberr, GPIB_EABO);
+  EXPECT_EQ(ibcntl, 16);
+  done = true;
+  adapter.join();
+  kxtest::UseConfiguredBackend();
   close(slave);
   close(master);
 }
