@@ -102,14 +102,13 @@ void Server::accept(int listenFd, const Program& program) {
   const int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &kSendTimeout, sizeof kSendTimeout);
-  auto connection = std::make_unique<Connection>(gw_, log_, program, fd, nextId_++, peer, port);
+  auto connection = std::make_shared<Connection>(gw_, log_, program, fd, nextId_++, peer, port);
   Connection* raw = connection.get();
   clients_.push_back(Client{std::move(connection), std::thread([raw] { raw->serve(); })});
 }
 
 void Server::tick() {
-  // Only this thread removes clients, so the pointers stay valid after the lock is let go.
-  std::vector<Connection*> running;
+  std::vector<std::shared_ptr<Connection>> running;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto it = clients_.begin(); it != clients_.end();) {
@@ -118,20 +117,24 @@ void Server::tick() {
         it = clients_.erase(it);
         continue;
       }
-      running.push_back(it->connection.get());
+      running.push_back(it->connection);
       ++it;
     }
   }
   const auto now = CallControl::Clock::now();
-  for (Connection* connection : running) connection->checkIoDeadline(now);
+  for (const std::shared_ptr<Connection>& connection : running) connection->checkIoDeadline(now);
 }
 
 bool Server::abort(ConnectionId connection, LinkId lid) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (Client& client : clients_) {
-    if (client.connection->id() == connection) return client.connection->answerEarly(lid, VXI11_ERR_ABORT);
+  std::shared_ptr<Connection> target;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Client& client : clients_) {
+      if (client.connection->id() == connection) target = client.connection;
+    }
   }
-  return false;
+  // Outside the lock: the answer may wait for the connection's socket, the accept loop must not.
+  return target && target->answerEarly(lid, VXI11_ERR_ABORT);
 }
 
 void Server::closeAll() {

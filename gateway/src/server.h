@@ -44,7 +44,7 @@ class Server final : public CallRegistry {
 
  private:
   struct Client {
-    std::unique_ptr<Connection> connection;
+    std::shared_ptr<Connection> connection;  // shared: the abort channel and the watch use it unlocked
     std::thread thread;
   };
 
