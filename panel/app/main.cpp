@@ -4,13 +4,18 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "ui/program_icon.h"
+#include "link/message_box.h"
 #include "main/frm_panel81.h"
+#include "ui/program_icon.h"
+#include "ui/qt_message_box.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("PANEL81");
-  QApplication::setWindowIcon(QIcon(panel::dialogs::ProgramIcon()));
+  QApplication::setWindowIcon(QIcon(panel::ui::ProgramIcon()));
+  // Every report of the instrument layer shows its box through this one.
+  panel::ui::QtMessageBox box;
+  panel::ScopedMessageBox installed(box);
   panel::frmPanel81 window;
   window.Form_Load();
   window.show();

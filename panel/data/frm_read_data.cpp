@@ -15,11 +15,11 @@
 
 #include "data/plot_area.h"
 #include "data/value_text.h"
+#include "link/event_wait.h"
 #include "link/message_box.h"
 #include "link/number_text.h"
 #include "link/reports.h"
 #include "link/transactions.h"
-#include "link/utilities.h"
 #include "model/system_model.h"
 
 namespace panel {

@@ -1,7 +1,7 @@
 #include "data/read_data_layout.h"
 
 #include "data/plot_scale.h"
-#include "link/utilities.h"
+#include "ui/window_size.h"
 
 namespace panel::data {
 
@@ -24,12 +24,12 @@ void LabelColumn(std::array<QRect, kLabelRows>& rows, int left, int top, int wid
 
 ReadDataLayout LayOutReadData(QSize inner, int m, const ReadDataDesign& d) {
   const double halfW = inner.width() / 2.0;
-  const int w = NonNegative(RoundHalfEven(halfW - 2 * m));
+  const int w = ui::NonNegative(RoundHalfEven(halfW - 2 * m));
   ReadDataLayout l;
   LabelColumn(l.lblData, m, m, w, d.labelHeight);
   LabelColumn(l.lblHistory, RoundHalfEven(halfW + m), m, w, d.labelHeight);
 
-  const int left = NonNegative(inner.width() - d.cmdClose.width() - m);
+  const int left = ui::NonNegative(inner.width() - d.cmdClose.width() - m);
   const int colWidth = d.cmdClose.width();
   l.cmdClose = Below(l.lblData[4], left, m, d.cmdClose);
   l.cmdTakeData = Below(l.cmdClose, left, 2 * m, d.cmdTakeData);
@@ -43,7 +43,7 @@ ReadDataLayout LayOutReadData(QSize inner, int m, const ReadDataDesign& d) {
   l.clbSamples = Below(l.lblSamples, left, 0, {colWidth, d.clbSamples.height()});
 
   const int top = l.cmdClose.top();
-  l.picDisplay = QRect(m, top, NonNegative(left - 2 * m), NonNegative(inner.height() - top - m));
+  l.picDisplay = QRect(m, top, ui::NonNegative(left - 2 * m), ui::NonNegative(inner.height() - top - m));
   return l;
 }
 

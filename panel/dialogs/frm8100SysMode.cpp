@@ -5,10 +5,10 @@
 #include <QPushButton>
 
 #include "dialogs/dialog_geometry.h"
-#include "ui/handler_trap.h"
 #include "link/library_bindings.h"
 #include "link/reports.h"
 #include "model/system_model.h"
+#include "ui/handler_trap.h"
 
 namespace panel::dialogs {
 
@@ -102,7 +102,7 @@ void frm8100SysMode::Form_Load() {
     bSysReady = true;
   } catch (...) {
     ShowWords();
-    ReportUnlessShown("Form_Load");
+    ui::ReportUnlessShown("Form_Load");
   }
 }
 
@@ -129,7 +129,7 @@ void frm8100SysMode::cmdOK_Click() {
       ReportRefusedWrite(write.select(iSysChannel, value), ModeWordText(write.word, value));
     }
   } catch (...) {
-    ReportUnlessShown("cmdOK_Click");
+    ui::ReportUnlessShown("cmdOK_Click");
     return;
   }
   accept();

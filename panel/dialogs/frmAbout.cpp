@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "dialogs/dialog_geometry.h"
-#include "ui/program_icon.h"
 #include "dialogs/version_texts.h"
+#include "ui/program_icon.h"
 
 namespace panel::dialogs {
 
@@ -31,7 +31,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   setWindowTitle("About");
   imgIcon = new QLabel(this);
   imgIcon->setObjectName("imgIcon");
-  imgIcon->setPixmap(ProgramIcon());
+  imgIcon->setPixmap(ui::ProgramIcon());
   PlaceTwips(*imgIcon, 240, 240, 480, 480);
   Label1 = TextLine(this, "Label1", "Panel 81", 0);
   lblVersion = TextLine(this, "lblVersion", "Version ?.??", 1);

@@ -4,11 +4,11 @@
 #include <QRadioButton>
 
 #include "dialogs/dialog_geometry.h"
-#include "ui/handler_trap.h"
 #include "dialogs/option_tab_stop.h"
 #include "link/commands.h"
 #include "link/reports.h"
 #include "model/system_model.h"
+#include "ui/handler_trap.h"
 
 namespace panel::dialogs {
 
@@ -56,7 +56,7 @@ void frmAttenuator::Form_Load() {
   try {
     kx81GetAttenuator(gSys.Link, attenuation);
   } catch (...) {
-    ReportUnlessShown("Form_Load");
+    ui::ReportUnlessShown("Form_Load");
     return;
   }
   gSys.bBusy = true;

@@ -12,15 +12,15 @@
 
 #include "dialogs/adc_reading.h"
 #include "dialogs/dialog_geometry.h"
-#include "ui/handler_trap.h"
 #include "link/commands.h"
 #include "link/errors.h"
 #include "link/library_bindings.h"
 #include "link/number_text.h"
 #include "link/reports.h"
-#include "link/utilities.h"
-#include "ui/wheel_blocker.h"
 #include "model/system_model.h"
+#include "ui/handler_trap.h"
+#include "ui/wheel_blocker.h"
+#include "ui/window_size.h"
 
 namespace panel::dialogs {
 
@@ -93,7 +93,7 @@ void frmDacs::BuildControls() {
     hsb[i]->setFocusPolicy(Qt::StrongFocus);
     hsb[i]->setInvertedControls(false);
     // A trim is set on purpose: a wheel turned over the bar would write the DAC unasked.
-    WheelBlocker::Install(*hsb[i]);
+    ui::WheelBlocker::Install(*hsb[i]);
     connect(hsb[i], &QScrollBar::valueChanged, this, [this, row] { hsb_Change(row); });
     connect(hsb[i], &QScrollBar::sliderMoved, this,
             [this, row](int position) { hsb_Scroll(row, position); });
@@ -204,7 +204,7 @@ void frmDacs::hsb_Change(int row) {
   } catch (...) {
     LetGoOfBars();
     lblCursor->hide();
-    ReportUnlessShown("hsb_Change");
+    ui::ReportUnlessShown("hsb_Change");
   }
 }
 
@@ -238,7 +238,7 @@ void frmDacs::tmr_Timer() {
     }
   } catch (...) {
     LetGoOfBars();
-    ReportUnlessShown("tmr_Timer");
+    ui::ReportUnlessShown("tmr_Timer");
     chkPoll->setChecked(false);
   }
 }
@@ -251,7 +251,7 @@ void frmDacs::cmdClose_Click() {
 
 void frmDacs::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  const int width = NonNegative(this->width() - hsb[0]->x() - kRightGapPx);
+  const int width = ui::NonNegative(this->width() - hsb[0]->x() - kRightGapPx);
   for (QScrollBar* bar : hsb) {
     bar->resize(width, bar->height());
   }

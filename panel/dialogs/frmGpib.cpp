@@ -7,12 +7,12 @@
 #include <QRadioButton>
 
 #include "dialogs/dialog_geometry.h"
-#include "ui/handler_trap.h"
 #include "dialogs/option_tab_stop.h"
 #include "dialogs/type_ahead_list.h"
 #include "link/library_bindings.h"
 #include "link/number_text.h"
 #include "model/system_model.h"
+#include "ui/handler_trap.h"
 
 namespace panel::dialogs {
 
@@ -97,7 +97,7 @@ void frmGpib::cmdOK_Click() {
   try {
     lib::kx81SetAddress(gpib.ud, gpib.iAddr);
   } catch (...) {
-    ReportUnlessShown("cmdOK_Click");
+    ui::ReportUnlessShown("cmdOK_Click");
     return;
   }
   accept();

@@ -5,12 +5,12 @@
 #include <QPushButton>
 
 #include "dialogs/dialog_geometry.h"
-#include "ui/handler_trap.h"
 #include "link/commands.h"
 #include "link/number_text.h"
 #include "link/reports.h"
-#include "link/utilities.h"
 #include "model/system_model.h"
+#include "ui/decimal_key_filter.h"
+#include "ui/handler_trap.h"
 
 namespace panel::dialogs {
 
@@ -60,7 +60,7 @@ void frmResistors::BuildControls() {
     txtResistor[i] = new QLineEdit(this);
     txtResistor[i]->setObjectName(QString("txtResistor%1").arg(i));
     PlaceTwips(*txtResistor[i], kBoxLeft, kRowTop[i], kBoxWidth, kBoxHeight);
-    new DecimalKeyFilter(*txtResistor[i]);
+    new ui::DecimalKeyFilter(*txtResistor[i]);
     setTabOrder(previous, txtResistor[i]);
     previous = txtResistor[i];
   }
@@ -82,7 +82,7 @@ void frmResistors::Form_Load() {
       }
     }
   } catch (...) {
-    ReportUnlessShown("Form_Load");
+    ui::ReportUnlessShown("Form_Load");
   }
   try {
     const ChannelInfo& channel = SelectedChannel();
@@ -92,7 +92,7 @@ void frmResistors::Form_Load() {
       }
     }
   } catch (...) {
-    ReportUnlessShown("Form_Load");
+    ui::ReportUnlessShown("Form_Load");
   }
 }
 

@@ -1,16 +1,13 @@
 // Every message the panel shows goes through one small interface: a text, a title and an
-// OK button, no icon. The program shows real Qt boxes; tests install a recording box so
-// that each text the operator would see can be asserted.
+// OK button, no icon. The program installs the Qt box (ui/qt_message_box.h) at start, so the
+// instrument layer's reports show boxes without knowing a widget; tests install a recording
+// box so that each text the operator would see can be asserted.
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-class QMessageBox;
-class QWidget;
 
 namespace panel {
 
@@ -23,16 +20,6 @@ class MessageBox {
   /// Shows text (8-bit ASCII, linefeeds break lines) with an OK button; returns when closed.
   virtual void Show(std::string_view text, std::string_view title) = 0;
 };
-
-/// A modal QMessageBox, plain text, no icon, over the active window.
-class QtMessageBox : public MessageBox {
- public:
-  void Show(std::string_view text, std::string_view title) override;
-};
-
-/// The box a QtMessageBox shows: plain text, no icon, an OK button, and wide enough for
-/// the window manager to show the whole title beside its icon and buttons.
-std::unique_ptr<QMessageBox> NewMessageBox(std::string_view text, std::string_view title, QWidget* parent);
 
 /// Records every message instead of showing it.
 class RecordingMessageBox : public MessageBox {
@@ -59,10 +46,11 @@ class RecordingMessageBox : public MessageBox {
   std::function<void(const Shown&)> onShow_;
 };
 
-/// The box every report uses; a QtMessageBox unless one was installed.
+/// The box every report uses: the one installed last; until one is installed, messages are
+/// written to standard error (a program without windows, a benchmark), never lost.
 MessageBox& CurrentMessageBox();
-/// Installs box for all later messages (null restores the Qt box); returns the previous one
-/// (null when that was the Qt box). The caller keeps box alive while it is installed.
+/// Installs box for all later messages (null restores standard error); returns the previous
+/// one (null when there was none). The caller keeps box alive while it is installed.
 MessageBox* InstallMessageBox(MessageBox* box);
 
 /// Shows text through the current box.

@@ -15,8 +15,8 @@
 #include "main/display_text.h"
 #include "main/frm_panel81.h"
 #include "main/handler_support.h"
-#include "ui/handler_trap.h"
 #include "main/list_click.h"
+#include "ui/handler_trap.h"
 
 namespace panel {
 
@@ -108,7 +108,7 @@ void frmPanel81::lstExc_Click() {
       kx81SetExcI(gSys.Link, exc.fValue);
     }
   } catch (...) {
-    dialogs::ReportUnlessShown("lstExc_Click");
+    ui::ReportUnlessShown("lstExc_Click");
   }
 }
 
@@ -136,7 +136,7 @@ void frmPanel81::RereadInputMode() {
     kx81GetInputMode(gSys.Link, amp.iInputMode);
     SelectEntry(*lstInput, amp.aModeList, amp.iInputMode);
   } catch (...) {
-    dialogs::ReportUnlessShown("lstInput_Click");
+    ui::ReportUnlessShown("lstInput_Click");
   }
 }
 
@@ -177,7 +177,7 @@ void frmPanel81::chkBalance_Click() {
     kx81SetOpMode2(gSys.Link, kSwitchBalance, BoxValue(*chkBalance));
     SetBit(amp.iOpMode, kOpBalance, chkBalance->isChecked());
   } catch (...) {
-    dialogs::ReportUnlessShown("chkBalance_Click");
+    ui::ReportUnlessShown("chkBalance_Click");
   }
 }
 
@@ -188,7 +188,7 @@ void frmPanel81::chkRemoteSense_Click() {
     SetBit(amp.iOpMode, kOpRemoteSense, chkRemoteSense->isChecked());
     kx81SetOpMode2(gSys.Link, kSwitchRemoteSense, BoxValue(*chkRemoteSense));
   } catch (...) {
-    dialogs::ReportUnlessShown("chkRemoteSense_Click");
+    ui::ReportUnlessShown("chkRemoteSense_Click");
   }
 }
 
@@ -200,7 +200,7 @@ void frmPanel81::chkZcal_Click() {
     kx81SetOpMode2(gSys.Link, kSwitchZcal, BoxValue(*chkZcal));
     UpdateChkData();
   } catch (...) {
-    dialogs::ReportUnlessShown("chkZcal_Click");
+    ui::ReportUnlessShown("chkZcal_Click");
   }
 }
 
@@ -226,7 +226,7 @@ void frmPanel81::optExcMode_Click(int Index) {
     SetBit(amp.iOpMode, kOpExcOn, on);
     kx81SetOpMode2(gSys.Link, kSwitchExcitation, on ? kTrue : kFalse);
   } catch (...) {
-    dialogs::ReportUnlessShown("optExcMode_Click");
+    ui::ReportUnlessShown("optExcMode_Click");
   }
 }
 
@@ -234,7 +234,7 @@ void frmPanel81::mnuAmpBalance_Click() {
   try {
     kx81DoAbal(gSys.Link);
   } catch (...) {
-    dialogs::ReportUnlessShown("mnuAmpBalance_Click");
+    ui::ReportUnlessShown("mnuAmpBalance_Click");
   }
 }
 
@@ -243,7 +243,7 @@ void frmPanel81::mnuAmpAutozero_Click() {
     kx81DoAzro(gSys.Link);
     UpdateChkData();
   } catch (...) {
-    dialogs::ReportUnlessShown("mnuAmpAutozero_Click");
+    ui::ReportUnlessShown("mnuAmpAutozero_Click");
   }
 }
 

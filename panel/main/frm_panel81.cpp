@@ -19,14 +19,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/program_icon.h"
 #include "link/library_bindings.h"
 #include "link/reports.h"
-#include "link/utilities.h"
-#include "ui/wheel_blocker.h"
 #include "main/handler_support.h"
 #include "main/list_click.h"
 #include "main/spin_button.h"
+#include "ui/decimal_key_filter.h"
+#include "ui/program_icon.h"
+#include "ui/wheel_blocker.h"
 
 namespace panel {
 
@@ -77,7 +77,7 @@ W* Named(W* widget, const char* name) {
 frmPanel81::frmPanel81(QWidget* parent) : QMainWindow(parent) {
   setObjectName("frmPanel81");
   setWindowTitle("Panel 81");
-  setWindowIcon(QIcon(dialogs::ProgramIcon()));
+  setWindowIcon(QIcon(ui::ProgramIcon()));
   CreateControls();
   CreateMenus();
   ConnectHandlers();
@@ -149,7 +149,7 @@ void frmPanel81::CreateParameterControls(QWidget* client) {
   clbAzro = Named(new QComboBox(client), "clbAzro");
   clbAzro->setEditable(false);
   // A choice here starts an auto-zero: the wheel must not make one in passing.
-  WheelBlocker::Install(*clbAzro);
+  ui::WheelBlocker::Install(*clbAzro);
   chkBalance = Named(new QCheckBox("Balance Enable", client), "chkBalance");
   fraExcMode = Named(new QGroupBox("Exc Mode", client), "fraExcMode");
   constexpr std::array<const char*, 3> kExcTexts{"Voltage", "Current", "off"};
@@ -161,7 +161,7 @@ void frmPanel81::CreateParameterControls(QWidget* client) {
   chkRemoteSense = Named(new QCheckBox("Remote Sense", client), "chkRemoteSense");
   txtGain->installEventFilter(this);
   // Pasted and dropped text obeys the key filter's rule too.
-  txtGain->setValidator(new DecimalTextValidator(*txtGain));
+  txtGain->setValidator(new ui::DecimalTextValidator(*txtGain));
 }
 
 void frmPanel81::SetTabOrder() {

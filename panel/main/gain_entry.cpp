@@ -10,11 +10,11 @@
 #include "link/errors.h"
 #include "link/number_text.h"
 #include "link/reports.h"
-#include "link/utilities.h"
 #include "main/display_text.h"
 #include "main/frm_panel81.h"
 #include "main/handler_support.h"
 #include "main/list_click.h"
+#include "ui/decimal_key_filter.h"
 
 namespace panel {
 
@@ -56,7 +56,7 @@ void frmPanel81::txtGain_KeyPress(int& KeyAscii) {
     KeyAscii = 0;
     return;
   }
-  FilterDecimalKey(KeyAscii, *txtGain);
+  ui::FilterDecimalKey(KeyAscii, *txtGain);
 }
 
 void frmPanel81::txtGain_LostFocus() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "link/utilities.h"
+#include "ui/window_size.h"
 
 namespace panel {
 
@@ -16,7 +16,7 @@ constexpr int kLabelLeft = 2160;
 constexpr int kMinListHeight = 960;
 constexpr int kMinColumnWidth = 1200;
 
-int N(int value) { return NonNegative(value); }
+int N(int value) { return ui::NonNegative(value); }
 
 int Pixels(double twipsPerPixel, int count) {
   return static_cast<int>(std::lrint(twipsPerPixel * count));

@@ -2,13 +2,13 @@
 
 #include <span>
 
-#include "ui/handler_trap.h"
 #include "link/commands.h"
 #include "link/errors.h"
 #include "link/gpib_device.h"
 #include "link/library_bindings.h"
 #include "link/reports.h"
 #include "main/splash.h"
+#include "ui/handler_trap.h"
 
 namespace panel {
 
@@ -138,7 +138,7 @@ void MapAmp(AmpInfo& amp) {
     if (amp.ExcV.bInstalled == 0 && amp.ExcI.bInstalled == 0) amp.iExcMode = kExcOff;
     amp.bMapped = true;
   } catch (...) {
-    dialogs::ReportUnlessShown("MapAmp");
+    ui::ReportUnlessShown("MapAmp");
   }
 }
 

@@ -3,7 +3,7 @@
 #include "link/errors.h"
 #include "link/reports.h"
 
-namespace panel::dialogs {
+namespace panel::ui {
 
 void ReportUnlessShown(std::string_view title) {
   if (CurrentErrorNumber() != kErrAlreadyShown) {
@@ -11,4 +11,4 @@ void ReportUnlessShown(std::string_view title) {
   }
 }
 
-}  // namespace panel::dialogs
+}  // namespace panel::ui

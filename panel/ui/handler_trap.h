@@ -3,10 +3,10 @@
 
 #include <string_view>
 
-namespace panel::dialogs {
+namespace panel::ui {
 
 /// Inside a catch block: reports the error under title with an empty detail, unless it is
 /// error 28000, whose message the operator has already seen.
 void ReportUnlessShown(std::string_view title);
 
-}  // namespace panel::dialogs
+}  // namespace panel::ui

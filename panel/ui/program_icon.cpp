@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QPolygon>
 
-namespace panel::dialogs {
+namespace panel::ui {
 
 namespace {
 
@@ -68,4 +68,4 @@ QPixmap ProgramIcon() {
   return QPixmap::fromImage(image);
 }
 
-}  // namespace panel::dialogs
+}  // namespace panel::ui

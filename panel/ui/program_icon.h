@@ -4,9 +4,9 @@
 
 class QPixmap;
 
-namespace panel::dialogs {
+namespace panel::ui {
 
 /// A rack front with four card slots and a trace across a small screen.
 QPixmap ProgramIcon();
 
-}  // namespace panel::dialogs
+}  // namespace panel::ui

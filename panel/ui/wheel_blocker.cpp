@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QWidget>
 
-namespace panel {
+namespace panel::ui {
 
 WheelBlocker::WheelBlocker(QWidget& control) : QObject(&control) { control.installEventFilter(this); }
 
@@ -16,4 +16,4 @@ bool WheelBlocker::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-}  // namespace panel
+}  // namespace panel::ui

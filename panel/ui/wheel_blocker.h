@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace panel {
+namespace panel::ui {
 
 /// Eats every wheel event of the control it is installed on.
 class WheelBlocker : public QObject {
@@ -24,4 +24,4 @@ class WheelBlocker : public QObject {
   explicit WheelBlocker(QWidget& control);
 };
 
-}  // namespace panel
+}  // namespace panel::ui

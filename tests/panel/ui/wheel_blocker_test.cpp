@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-namespace panel {
+namespace panel::ui {
 namespace {
 
 void Wheel(QWidget& control, int notch) {
@@ -71,4 +71,4 @@ TEST(WheelBlockerTest, TheWheelChangesNothingButTheKeysStillDo) {
 }
 
 }  // namespace
-}  // namespace panel
+}  // namespace panel::ui

@@ -1,21 +1,15 @@
-// Small procedures the windows share: a clamp for computed sizes, a wait that keeps the
-// windows alive, and the key filter of the numeric text boxes.
+// The key filter of the numeric text boxes (resistors, the gain): digits, backspace and one
+// decimal point get in, typed, pasted or dropped; nothing else does.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QValidator>
-#include <cstdint>
 #include <string_view>
 
 class QLineEdit;
 
-namespace panel {
-
-/// i when not negative, else 0 (resize handlers clamp widths and heights with it).
-int NonNegative(int i);
-/// Processes pending window events at least once and until lMs milliseconds have passed.
-void WaitWithEvents(std::int32_t lMs);
+namespace panel::ui {
 
 /// Key codes the filter knows.
 constexpr int kKeyBackspace = 8;
@@ -65,4 +59,4 @@ class DecimalKeyFilter : public QObject {
   QLineEdit& txt_;
 };
 
-}  // namespace panel
+}  // namespace panel::ui

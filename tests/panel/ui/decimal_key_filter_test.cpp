@@ -1,41 +1,23 @@
-#include "link/utilities.h"
+#include "ui/decimal_key_filter.h"
+#include "ui/window_size.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
-#include <QTimer>
 
-namespace panel {
+namespace panel::ui {
 namespace {
 
-TEST(UtilitiesTest, NonNegative) {
+TEST(WindowSizeTest, NonNegative) {
   EXPECT_EQ(NonNegative(-5), 0);
   EXPECT_EQ(NonNegative(0), 0);
   EXPECT_EQ(NonNegative(7), 7);
-}
-
-TEST(UtilitiesTest, WaitWithEventsProcessesPendingEventsEvenForZero) {
-  int fired = 0;
-  QTimer::singleShot(0, [&] { ++fired; });
-  WaitWithEvents(0);
-  EXPECT_EQ(fired, 1);
-}
-
-TEST(UtilitiesTest, WaitWithEventsWaitsAtLeastTheTimeAndKeepsEventsRunning) {
-  int fired = 0;
-  QTimer::singleShot(5, [&] { ++fired; });
-  QElapsedTimer timer;
-  timer.start();
-  WaitWithEvents(30);
-  EXPECT_GE(timer.elapsed(), 30);
-  EXPECT_EQ(fired, 1);
 }
 
 struct KeyCase {
@@ -45,7 +27,7 @@ struct KeyCase {
   bool accepted;
 };
 
-TEST(UtilitiesTest, FilterDecimalKey) {
+TEST(DecimalKeyFilterTest, FilterDecimalKey) {
   const KeyCase cases[] = {
       {'0', "", "", true},        {'9', "1.5", "", true},     {8, "1.5", "", true},
       {'.', "15", "", true},      {'.', "1.5", "", false},    {'.', "1.5", "1.5", true},
@@ -61,7 +43,7 @@ TEST(UtilitiesTest, FilterDecimalKey) {
   }
 }
 
-TEST(UtilitiesTest, DecimalKeyFilterOnATextBox) {
+TEST(DecimalKeyFilterTest, DecimalKeyFilterOnATextBox) {
   QLineEdit txt;
   new DecimalKeyFilter(txt);
   QTest::keyClicks(&txt, "1-2.5e.3");
@@ -114,7 +96,7 @@ void Insert(QLineEdit& txt, Road road, const QString& text) {
   }
 }
 
-TEST(UtilitiesTest, WhatReachesAFilteredBoxObeysTheKeyFilter) {
+TEST(DecimalKeyFilterTest, WhatReachesAFilteredBoxObeysTheKeyFilter) {
   const InsertCase cases[] = {
       {"", "-5", " 350"},          {"", "abc", " 350"},       {"", "1e3", " 350"},
       {"", "1", " 3501"},          {"", ".25", " 350.25"},    {"", "7.", " 3507."},
@@ -140,7 +122,7 @@ TEST(UtilitiesTest, WhatReachesAFilteredBoxObeysTheKeyFilter) {
 
 // After a point pasted in, neither a typed nor a pasted second one gets in; deleting one
 // lets the next one in again.
-TEST(UtilitiesTest, APointThatGotInByPasteCountsForTheKeysToo) {
+TEST(DecimalKeyFilterTest, APointThatGotInByPasteCountsForTheKeysToo) {
   QLineEdit txt;
   new DecimalKeyFilter(txt);
   QApplication::clipboard()->setText("1.5");
@@ -158,4 +140,4 @@ TEST(UtilitiesTest, APointThatGotInByPasteCountsForTheKeysToo) {
 }
 
 }  // namespace
-}  // namespace panel
+}  // namespace panel::ui

@@ -1,7 +1,7 @@
 // The panel's real message box as the operator sees it: the system's texts unchanged, and
 // wide enough for the window manager to show the whole title, however short the text.
 // With KX_SCREENSHOT_DIR set, each box is also saved there as a PNG for a look by eye.
-#include "link/message_box.h"
+#include "ui/qt_message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <QMessageBox>
 #include <QTest>
 
-namespace panel {
+namespace panel::ui {
 namespace {
 
 // What a title bar needs besides the title: the window's icon and three buttons.
@@ -63,4 +63,4 @@ TEST(MessageBoxTest, ALongTextKeepsItsWidth) {
 }
 
 }  // namespace
-}  // namespace panel
+}  // namespace panel::ui

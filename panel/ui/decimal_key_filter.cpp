@@ -1,15 +1,12 @@
-#include "link/utilities.h"
+#include "ui/decimal_key_filter.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QThread>
 #include <algorithm>
 #include <string>
 
-namespace panel {
+namespace panel::ui {
 
 namespace {
 
@@ -17,26 +14,12 @@ constexpr int kFirstDigit = 48;
 constexpr int kLastDigit = 57;
 constexpr int kFirstPrintable = 32;
 constexpr int kKeyDelete = 127;
-// Pause between rounds of event processing so a long wait does not spin the processor.
-constexpr unsigned long kWaitSliceMs = 1;
 
 std::string_view View(const QByteArray& bytes) {
   return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
 }  // namespace
-
-int NonNegative(int i) { return i >= 0 ? i : 0; }
-
-void WaitWithEvents(std::int32_t lMs) {
-  QElapsedTimer timer;
-  timer.start();
-  QCoreApplication::processEvents();
-  while (timer.elapsed() < lMs) {
-    QThread::msleep(kWaitSliceMs);
-    QCoreApplication::processEvents();
-  }
-}
 
 void FilterDecimalKey(int& KeyAscii, std::string_view text, std::string_view selectedText) {
   if ((KeyAscii >= kFirstDigit && KeyAscii <= kLastDigit) || KeyAscii == kKeyBackspace) {
@@ -139,4 +122,4 @@ bool DecimalKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   return keyAscii == 0;
 }
 
-}  // namespace panel
+}  // namespace panel::ui
