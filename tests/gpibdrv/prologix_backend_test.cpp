@@ -155,6 +155,20 @@ TEST_P(PrologixBackend, TheAdapterIsAddressedOnlyWhenTheAddressChanges) {
   EXPECT_EQ(instrument->messages(), (std::vector<std::string>{"S1", "S1", "S1", "S2"}));
 }
 
+TEST_P(PrologixBackend, AGenuineAdapterTakesSecondaryAddresses) {
+  kxtest::AdapterSession adapter(instrument, GetParam());
+  const Addr4882_t secondary = kAddress | (0x60 << 8);
+  Send(kBoard, secondary, "S1", 2, GPIB_NLend);
+  EXPECT_FALSE(Failed());
+  short status = -1;
+  ReadStatusByte(kBoard, secondary, &status);
+  EXPECT_EQ(status, 0x40);
+  EXPECT_EQ(adapter.server().settings().secondary, 96);
+  Send(kBoard, kAddress | (0x7F << 8), "S1", 2, GPIB_NLend);  // not a secondary address
+  EXPECT_EQ(iberr, GPIB_EARG);
+  EXPECT_EQ(instrument->messages(), (std::vector<std::string>{"S1"}));
+}
+
 TEST_P(PrologixBackend, NoInstrumentAtTheAddress) {
   kxtest::AdapterSession adapter(instrument, GetParam());
   constexpr Addr4882_t kNobody = 28;

@@ -87,6 +87,11 @@ AdapterCounts Server::counts() const {
   return emulator_.counts();
 }
 
+AdapterSettings Server::settings() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return emulator_.settings();
+}
+
 void Server::run(std::chrono::milliseconds limit) {
   const auto end = Clock::now() + limit;
   while (!stopping_ && Clock::now() < end) {

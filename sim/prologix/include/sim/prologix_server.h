@@ -36,8 +36,9 @@ class Server {
   /// The adapter goes away, as when its cable is pulled: the pty vanishes (its path with it)
   /// or the TCP connection is dropped (the port takes a new one). Callable from any thread.
   void unplug() { unplugging_ = true; }
-  /// What the host has sent so far.
+  /// What the host has sent so far, and the settings it has made.
   AdapterCounts counts() const;
+  AdapterSettings settings() const;
 
  private:
   Server(std::shared_ptr<gpibdrv::BusDevice> device, Flavour flavour) : emulator_(std::move(device), flavour) {}
