@@ -78,8 +78,7 @@ TEST_F(InterruptChannel, SrqArrivesWithTheLinksHandleOncePerRequest) {
   const Create_LinkResp link = core.createLink("gpib0,29");
   ASSERT_EQ(core.createIntrChan(kLoopback, service.port()), VXI11_OK);
   ASSERT_EQ(core.enableSrq(link.lid, true, "handle-1"), VXI11_OK);
-  instrument->expect().status({0x40});
-  ASSERT_EQ(core.write(link.lid, "S1\n"), VXI11_OK);
+  ASSERT_EQ(core.write(link.lid, "S1\n"), VXI11_OK);  // unscripted: status 0x40 and SRQ
   EXPECT_EQ(service.nextSrq(), "handle-1");
   EXPECT_EQ(service.nextSrq(300ms), "");  // still asserted, nobody polled: no second call
   EXPECT_EQ(core.readStb(link.lid).stb, 0x40);
