@@ -10,13 +10,13 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "dialogs/frm8100SysMode.h"
-#include "dialogs/frmAbout.h"
-#include "dialogs/frmAttenuator.h"
-#include "dialogs/frmDacs.h"
-#include "dialogs/frmGpib.h"
-#include "dialogs/frmResistors.h"
-#include "dialogs/frmVersion.h"
+#include "dialogs/frm_8100_sys_mode.h"
+#include "dialogs/frm_about.h"
+#include "dialogs/frm_attenuator.h"
+#include "dialogs/frm_dacs.h"
+#include "dialogs/frm_gpib.h"
+#include "dialogs/frm_resistors.h"
+#include "dialogs/frm_version.h"
 #include "link/number_text.h"
 #include "rack_fixture.h"
 

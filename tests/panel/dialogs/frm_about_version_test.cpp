@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "dialog_fixture.h"
-#include "dialogs/frmAbout.h"
-#include "dialogs/frmVersion.h"
+#include "dialogs/frm_about.h"
+#include "dialogs/frm_version.h"
 
 namespace panel::dialogs::test {
 namespace {

@@ -1,6 +1,6 @@
 // The attenuator dialog on a scripted instrument: the option the reading selects, what a
 // choice sends, and failures.
-#include "dialogs/frmAttenuator.h"
+#include "dialogs/frm_attenuator.h"
 
 #include <QApplication>
 #include <QPushButton>

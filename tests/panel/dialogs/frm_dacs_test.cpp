@@ -1,7 +1,7 @@
 // The DACs dialog on a scripted instrument: what loading reads and writes back, which rows
 // a card has, what each scroll bar action sends, the floating value of a dragged thumb,
 // the converter poll and closing.
-#include "dialogs/frmDacs.h"
+#include "dialogs/frm_dacs.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The GPIB configuration dialog: the pair it shows, OK changing the panel's link and the
 // library's address, Close and Esc changing nothing, and a library that cannot be loaded.
-#include "dialogs/frmGpib.h"
+#include "dialogs/frm_gpib.h"
 
 #include <QApplication>
 #include <QListWidget>

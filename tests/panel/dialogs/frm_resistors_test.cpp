@@ -1,7 +1,7 @@
 // The Resistors dialog on a scripted instrument: the table as the boxes show it, which rows
 // OK writes, the rows the amplifier has no resistor for, typing and pasting, Cancel and
 // failures.
-#include "dialogs/frmResistors.h"
+#include "dialogs/frm_resistors.h"
 
 #include <QApplication>
 #include <QClipboard>

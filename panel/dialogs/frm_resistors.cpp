@@ -1,4 +1,4 @@
-#include "dialogs/frmResistors.h"
+#include "dialogs/frm_resistors.h"
 
 #include <QLabel>
 #include <QLineEdit>

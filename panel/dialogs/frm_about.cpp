@@ -1,4 +1,4 @@
-#include "dialogs/frmAbout.h"
+#include "dialogs/frm_about.h"
 
 #include <QLabel>
 #include <QPixmap>

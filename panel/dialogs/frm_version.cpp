@@ -1,4 +1,4 @@
-#include "dialogs/frmVersion.h"
+#include "dialogs/frm_version.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "dialogs/frmGpib.h"
+#include "dialogs/frm_gpib.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "dialogs/frmDacs.h"
+#include "dialogs/frm_dacs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

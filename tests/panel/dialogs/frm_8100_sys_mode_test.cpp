@@ -1,6 +1,6 @@
 // The system mode dialog on a scripted instrument: the boxes the three words check, what OK
 // writes back, ticking boxes, no channel, and failed reads and writes.
-#include "dialogs/frm8100SysMode.h"
+#include "dialogs/frm_8100_sys_mode.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "dialogs/frmAttenuator.h"
+#include "dialogs/frm_attenuator.h"
 
 #include <QPushButton>
 #include <QRadioButton>

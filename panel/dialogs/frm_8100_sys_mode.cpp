@@ -1,4 +1,4 @@
-#include "dialogs/frm8100SysMode.h"
+#include "dialogs/frm_8100_sys_mode.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
