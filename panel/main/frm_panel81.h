@@ -156,8 +156,6 @@ class frmPanel81 : public QMainWindow {
   // Construction (frm_panel81.cpp).
   void CreateControls();
   void CreateParameterControls(QWidget* client);
-  void CreateMenus();
-  void ConnectHandlers();
   void SetTabOrder();
   void ApplyLayout(const MainLayout& layout);
   double TwipsPerPixelX() const;
@@ -179,14 +177,17 @@ class frmPanel81 : public QMainWindow {
   void SpinGain(bool bUp, std::string_view handler);
   void SyncGainList(const ParamTable& gain);
   void txtGain_KeyPress(int& KeyAscii);
-  bool MenuShortcutOverride(QEvent* event);
-  void UpdateAmpMenuForShortcut(const QEvent& event);
 
   // Mapping (main_mapping.cpp).
   bool LocateAndMap();
   void MapSlots(const std::array<std::int16_t, kSlotCount>& aPresent);
   void ShowMappingStatus();
 
+  // Menus, their shortcuts and the handlers' connections (frm_panel81_menus.cpp).
+  void CreateMenus();
+  void ConnectHandlers();
+  bool MenuShortcutOverride(QEvent* event);
+  void UpdateAmpMenuForShortcut(const QEvent& event);
   // The operator's events as the window runs them: counted in iEvents_ (ConnectHandlers).
   template <typename... Args>
   auto AsEvent(void (frmPanel81::*handler)(Args...));

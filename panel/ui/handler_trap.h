@@ -1,4 +1,4 @@
-// What the dialogs' event handlers do with an error they trap.
+// What an event handler of any window does with an error it traps.
 #pragma once
 
 #include <string_view>
