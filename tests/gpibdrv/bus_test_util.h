@@ -2,7 +2,9 @@
 // trace while a test runs.
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <cstdlib>
 #include <string>
@@ -42,6 +44,19 @@ inline short PollStatus() {
 }
 
 inline bool Failed() { return (ibsta & GPIB_ERR) != 0; }
+
+/// A TCP socket bound to a loopback port of the system's choice, whose number goes to port.
+inline int BindLoopback(int& port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof where;
+  bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&where), &length);
+  port = ntohs(where.sin_port);
+  return fd;
+}
 
 /// Collects the trace lines of the driver while it lives.
 class TraceCapture {

@@ -20,15 +20,9 @@ using namespace gpibdrv_test;
 
 /// A loopback port where nothing listens (bound, then closed again).
 int ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in where{};
-  where.sin_family = AF_INET;
-  where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof where;
-  bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&where), &length);
-  close(fd);
-  return ntohs(where.sin_port);
+  int port = 0;
+  close(BindLoopback(port));
+  return port;
 }
 
 /// Lines of the trace that are the driver speaking for itself, not a routine's line.
