@@ -1,5 +1,6 @@
 // kx81 eeprom dump, restore and verify and kx81 backup on the built-in rack: the round trip,
 // the refusals that write nothing, and faults that strike part-way through a restore.
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -184,6 +185,22 @@ TEST_F(Kx81Eeprom, ByteThatDoesNotStoreIsNeverReportedStored) {
   EXPECT_EQ(doc["mismatches"][0]["now"], 0xEE);
   EXPECT_EQ(doc["complete"], false);
   EXPECT_NE(r.err.find("1 of 16 written bytes do not read back as written"), std::string::npos) << r.err;
+}
+
+TEST_F(Kx81Eeprom, InterruptStopsBetweenWritesAndReports) {
+  const std::string image = Dump();
+  Damage();
+  auto writes = std::make_shared<int>(0);
+  InterceptMessages([writes](std::string_view message, sim::Rack&) {
+    if (message.starts_with(">000008a0") && ++*writes == 5) std::raise(SIGINT);  // Ctrl+C during the 5th write
+    return std::string(message);
+  });
+  const RunResult r = Run({"eeprom", "restore", image, "3"});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.out.find("stored and read back 5 bytes: 0x0700-0x0704"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("not written: 11 bytes, 0x0705-0x070f"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("was interrupted"), std::string::npos) << r.err;
+  EXPECT_EQ(eeprom()[kFree + 5], 0xEE);
 }
 
 TEST_F(Kx81Eeprom, BackupNeverOverwrites) {

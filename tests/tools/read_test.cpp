@@ -1,5 +1,6 @@
 // kx81 read on a rack whose channels read fixed values: the samples decoded high byte first,
 // in volts by the digitizer's full scale, as text, JSON lines and CSV.
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +76,19 @@ TEST_F(Kx81Read, FailurePartWayKeepsWhatWasRead) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
   const std::string csv = Slurp(csvPath);
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 9);  // header and the 8 readings
+}
+
+TEST_F(Kx81Read, InterruptKeepsTheReadingsTaken) {
+  auto blocks = std::make_shared<int>(0);
+  InterceptMessages([blocks](std::string_view message, sim::Rack&) {
+    if (message.starts_with("R1D") && ++*blocks == 2) std::raise(SIGINT);  // Ctrl+C during the 2nd block
+    return std::string(message);
+  });
+  const RunResult r = Run({"read", "2", "-n", "4", "--count", "100", "--csv", csvPath});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("reading slot 2 was interrupted after 8 readings in " + csvPath), std::string::npos) << r.err;
+  const std::string csv = Slurp(csvPath);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 9);
 }
 
 TEST_F(Kx81Read, Refusals) {

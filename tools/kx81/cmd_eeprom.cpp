@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "eeprom_image.h"
 #include "eeprom_transfer.h"
+#include "interrupt.h"
 #include "output.h"
 #include "progress.h"
 #include "return_code.h"
@@ -71,6 +72,7 @@ void PrintRestore(std::ostream& out, int slot, const RestoreOutcome& o) {
   }
   for (const ByteState& b : o.mismatches) out << where << "written, but " << ByteText(b) << '\n';
   if (o.failedAt) out << where << "the write failed at " << ByteText(*o.failedAt) << '\n';
+  if (o.interrupted) out << where << "interrupted: no further byte was written\n";
   if (!o.notWritten.empty()) {
     out << where << "not written: " << o.notWritten.size() << " bytes, " << AddressRanges(o.notWritten)
         << "; they hold what they held before\n";
@@ -96,13 +98,18 @@ void RunRestore(Context& ctx, const EepromArguments& a) {
   RestoreOutcome outcome;
   {
     Progress progress(ctx, "writing slot " + std::to_string(a.slot), differing.size());
-    outcome = RestoreBytes(a.slot, before, image.bytes, differing, [&progress](std::size_t n) { progress.update(n); });
+    const InterruptGuard interrupt;
+    outcome = RestoreBytes(a.slot, before, image.bytes, differing, [&](std::size_t n) {
+      progress.update(n);
+      return !interrupt.requested();
+    });
   }
   if (ctx.options.json) PrintJson(ctx, ToJson(outcome));
   else if (differing.empty()) ctx.io.out << "slot " << a.slot << " already holds " << a.file << ": nothing to write\n";
   else PrintRestore(ctx.io.out, a.slot, outcome);
   const std::string what = "restoring slot " + std::to_string(a.slot) + " from " + a.file;
   if (outcome.failedAt) throw Failure(what + " stopped at the write of " + HexAddress(outcome.failedAt->address), outcome.failure);
+  if (outcome.interrupted) throw Failure(what + " was interrupted; the bytes above are as listed");
   if (!outcome.mismatches.empty()) {
     throw Failure(what + ": " + std::to_string(outcome.mismatches.size()) + " of " + std::to_string(differing.size()) +
                   " written bytes do not read back as written");

@@ -7,6 +7,7 @@
 #include "card.h"
 #include "commands.h"
 #include "csv.h"
+#include "interrupt.h"
 #include "kx81cal.h"
 #include "output.h"
 #include "progress.h"
@@ -104,7 +105,13 @@ void RunRead(Context& ctx, const ReadArguments& a) {
   Context quiet{{ctx.io.out, ctx.io.err, ctx.io.terminal && !(sink.toStandardOutput() && ctx.io.outTerminal)}, ctx.options};
   Progress progress(quiet, "reading", static_cast<std::size_t>(a.blocks));
   std::array<std::int16_t, KX81_MAX_SAMPLES> raw{};
+  const InterruptGuard interrupt;
   for (int block = 0; block < a.blocks; ++block) {
+    if (interrupt.requested()) {
+      sink.finish();
+      throw Failure("reading slot " + std::to_string(a.slot) + " was interrupted after " + std::to_string(sink.written()) +
+                    " readings" + sink.where());
+    }
     const std::int32_t code = kx81RdData(raw.data(), static_cast<std::int16_t>(a.samples));
     if (code != 0) {
       sink.finish();

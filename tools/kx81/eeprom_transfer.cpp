@@ -59,10 +59,15 @@ std::string AddressRanges(const std::vector<int>& addresses) {
 }
 
 RestoreOutcome RestoreBytes(int slot, const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& image,
-                            const std::vector<int>& differing, const std::function<void(std::size_t)>& progress) {
+                            const std::vector<int>& differing, const std::function<bool(std::size_t)>& goOn) {
   RestoreOutcome outcome;
   std::vector<int> written;
   for (std::size_t i = 0; i < differing.size(); ++i) {
+    if (!goOn(i)) {
+      outcome.interrupted = true;
+      outcome.notWritten.assign(differing.begin() + static_cast<std::ptrdiff_t>(i), differing.end());
+      break;
+    }
     const int a = differing[i];
     const std::int32_t code = kx81WrEeByte(static_cast<std::int16_t>(slot), static_cast<std::int16_t>(a), image[static_cast<std::size_t>(a)]);
     if (code != 0) {
@@ -72,7 +77,6 @@ RestoreOutcome RestoreBytes(int slot, const std::vector<std::uint8_t>& before, c
       break;
     }
     written.push_back(a);
-    progress(i + 1);
   }
   // Only what reads back equal counts as stored.
   for (int a : written) {
@@ -95,6 +99,7 @@ nlohmann::json ToJson(const RestoreOutcome& o) {
           {"failedAt", o.failedAt ? ToJson(*o.failedAt) : nlohmann::json()},
           {"failure", o.failure},
           {"notWritten", o.notWritten},
+          {"interrupted", o.interrupted},
           {"complete", o.complete()}};
 }
 

@@ -35,14 +35,16 @@ struct RestoreOutcome {
   std::vector<ByteState> mismatches;   // written, but read back otherwise (or not at all)
   std::optional<ByteState> failedAt;   // the write that failed, and what the byte holds now
   std::int32_t failure = 0;            // that write's return code
-  std::vector<int> notWritten;         // differing bytes after the failure, never sent
-  bool complete() const { return !failedAt && mismatches.empty(); }
+  std::vector<int> notWritten;         // differing bytes after the failure or interrupt, never sent
+  bool interrupted = false;
+  bool complete() const { return !failedAt && !interrupted && mismatches.empty(); }
 };
 
 /// Writes image[a] for each address a in differing (in order), stopping at the first write
-/// that fails; then reads back every byte written and the one that failed.
+/// that fails or when goOn(bytes written) says so; then reads back every byte written and the
+/// one that failed.
 RestoreOutcome RestoreBytes(int slot, const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& image,
-                            const std::vector<int>& differing, const std::function<void(std::size_t)>& progress);
+                            const std::vector<int>& differing, const std::function<bool(std::size_t)>& goOn);
 
 nlohmann::json ToJson(const RestoreOutcome& outcome);
 
