@@ -57,11 +57,12 @@ bool Connection::answerEarly(std::optional<LinkId> lid, int error) {
 
 bool Connection::answerLocked(std::optional<LinkId> lid, int error) {
   if (!busy_ || answered_ || (lid && lid_ != lid)) return false;
+  ErrorReply(program_, proc_, xid_, error, early_);
+  if (early_.empty()) return false;  // a procedure without an error reply runs to its end
   answered_ = true;
   control_.cancel();
   gw_.links.wakeWaiters();
-  ErrorReply(program_, proc_, xid_, error, early_);
-  if (!early_.empty()) WriteAll(fd_, early_);
+  WriteAll(fd_, early_);
   CallOutcome outcome;
   outcome.error = error;
   outcome.lid = lid_.value_or(0);
