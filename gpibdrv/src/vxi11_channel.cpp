@@ -70,26 +70,32 @@ CLIENT* MakeClient(int fd, sockaddr_in& peer, rpcprog_t program, rpcvers_t versi
 
 }  // namespace
 
-QuietPipe::QuietPipe() {
+namespace {
+
+sigset_t PipeSignal() {
   sigset_t pipe;
   sigemptyset(&pipe);
   sigaddset(&pipe, SIGPIPE);
-  sigset_t pending;
-  sigpending(&pending);
-  wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+  return pipe;
+}
+
+}  // namespace
+
+QuietPipe::QuietPipe() {
+  const sigset_t pipe = PipeSignal();
   pthread_sigmask(SIG_BLOCK, &pipe, &previous_);
 }
 
-QuietPipe::~QuietPipe() {
-  if (!wasPending_) {
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    const timespec now{0, 0};
-    while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
-    }
+void QuietPipe::drain() {
+  if (heldBefore()) return;
+  const sigset_t pipe = PipeSignal();
+  const timespec now{0, 0};
+  while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
   }
-  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+QuietPipe::~QuietPipe() {
+  if (!heldBefore()) pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 bool ParseVxi11Endpoint(std::string_view text, Vxi11Endpoint& endpoint, std::string& problem) {
@@ -148,12 +154,13 @@ int CoreChannel::lookUpPort(const std::string& host, std::chrono::milliseconds l
   ++roundTrips_;
   pmap query{DEVICE_CORE, DEVICE_CORE_VERSION, IPPROTO_TCP, 0};
   u_long port = 0;
-  const QuietPipe quiet;
+  QuietPipe quiet;
   const enum clnt_stat status =
       clnt_call(client, PMAPPROC_GETPORT, reinterpret_cast<xdrproc_t>(xdr_pmap), reinterpret_cast<char*>(&query),
                 reinterpret_cast<xdrproc_t>(xdr_u_long), reinterpret_cast<char*>(&port), ToTimeval(limit));
   clnt_destroy(client);
   if (status != RPC_SUCCESS) {
+    quiet.drain();
     problem = "portmapper: " + std::string(clnt_sperrno(status));
     return 0;
   }

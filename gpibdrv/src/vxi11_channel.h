@@ -31,18 +31,20 @@ int ConnectTcp(const std::string& host, int port, std::chrono::milliseconds limi
                std::string& problem);
 
 /// While it lives, a write to a gateway that has gone fails with EPIPE instead of ending the
-/// program with SIGPIPE (the RPC library writes with plain write()); a SIGPIPE raised
-/// meanwhile is taken back, one that was pending before is left alone.
+/// program with SIGPIPE (the RPC library writes with plain write()). After a failed write,
+/// drain() takes back the SIGPIPE it raised. A program that holds SIGPIPE back itself keeps
+/// its own pending signals.
 class QuietPipe {
  public:
   QuietPipe();
   ~QuietPipe();
   QuietPipe(const QuietPipe&) = delete;
   QuietPipe& operator=(const QuietPipe&) = delete;
+  void drain();
 
  private:
+  bool heldBefore() const { return sigismember(&previous_, SIGPIPE) == 1; }
   sigset_t previous_{};
-  bool wasPending_ = false;
 };
 
 class CoreChannel {
@@ -67,9 +69,10 @@ class CoreChannel {
     ++roundTrips_;
     if (!client_) return false;
     setTimeLimit(limit);
-    const QuietPipe quiet;
+    QuietPipe quiet;
     const enum clnt_stat status = stub(&arg, &res, client_);
     if (status == RPC_SUCCESS) return true;
+    quiet.drain();
     problem = clnt_sperrno(status);
     if (!Answered(status)) close();
     return false;

@@ -155,11 +155,12 @@ TEST(Vxi11QuietPipe, AWriteToAClosedPeerFailsWithoutTheSignal) {
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   close(pair[1]);
   {
-    const gpibdrv::QuietPipe quiet;
+    gpibdrv::QuietPipe quiet;
     const char byte = 'x';
     EXPECT_EQ(write(pair[0], &byte, 1), -1);
     EXPECT_EQ(errno, EPIPE);
     EXPECT_EQ(write(pair[0], &byte, 1), -1);
+    quiet.drain();
   }
   sigset_t pending;
   sigpending(&pending);
