@@ -21,6 +21,7 @@
 #include "link/reports.h"
 #include "link/transactions.h"
 #include "model/system_model.h"
+#include "ui/handler_guard.h"
 
 namespace panel {
 
@@ -171,7 +172,11 @@ void frmReadData::InitSamples() {
 
 void frmReadData::TakeData() {
   if (!bFormReady) return;
-  try {
+  // A block cut short has been told in words, with what arrived; a second box with the bare
+  // number would only repeat it. Any other failure is shown again under TakeData.
+  ui::HandlerGuard trap("TakeData");
+  trap.ReportShownToo().QuietWhen([] { return gSys.Link.iErrStep == kStepShortReply; });
+  trap.OnError([this] { chkLoop->setChecked(false); }).Run([&] {
     picDisplay->Clear();
     kx81ReadData128(gSys.Link, aSamples);
     const data::BlockStats block = data::ComputeBlockStats(aSamples);
@@ -180,12 +185,7 @@ void frmReadData::TakeData() {
     DrawPlot();
     ShowBlockStats(block);
     DisplayHistory();
-  } catch (...) {
-    chkLoop->setChecked(false);
-    // A block cut short has been told in words, with what arrived; a second box with the
-    // bare number would only repeat it.
-    if (gSys.Link.iErrStep != kStepShortReply) ReportRuntimeError("TakeData", "");
-  }
+  });
 }
 
 void frmReadData::AdjustMinMax() {
@@ -228,16 +228,13 @@ void frmReadData::cmdTakeData_Click() {
   // The pause lets other clicks in; a click during it must not start a loop inside the loop.
   if (bTakingData) return;
   bTakingData = true;
-  try {
+  const bool done = ui::HandlerGuard("cmdTakeData_Click").ReportShownToo().OnError([&] { bTakingData = false; }).Run([&] {
     do {
       TakeData();
       WaitWithEvents(kLoopPauseMs);
     } while (chkLoop->isChecked());
-  } catch (...) {
-    bTakingData = false;
-    ReportRuntimeError("cmdTakeData_Click", "");
-    return;
-  }
+  });
+  if (!done) return;
   bTakingData = false;
 }
 
@@ -266,7 +263,7 @@ void frmReadData::resizeEvent(QResizeEvent* event) {
 }
 
 void frmReadData::Form_Resize() {
-  try {
+  ui::HandlerGuard("frmReadData!Form_Resize").ReportShownToo().Run([&] {
     const data::ReadDataLayout l = data::LayOutReadData(size(), kMargin, Design());
     for (std::size_t k = 0; k < lblData.size(); ++k) {
       lblData[k]->setGeometry(l.lblData[k]);
@@ -281,9 +278,7 @@ void frmReadData::Form_Resize() {
     clbSamples->setGeometry(l.clbSamples);
     picDisplay->setGeometry(l.picDisplay);
     DrawPlot();
-  } catch (...) {
-    ReportRuntimeError("frmReadData!Form_Resize", "");
-  }
+  });
 }
 
 bool frmReadData::eventFilter(QObject* watched, QEvent* event) {

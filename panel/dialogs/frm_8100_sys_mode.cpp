@@ -8,7 +8,7 @@
 #include "link/library_bindings.h"
 #include "link/reports.h"
 #include "model/system_model.h"
-#include "ui/handler_trap.h"
+#include "ui/handler_guard.h"
 
 namespace panel::dialogs {
 
@@ -93,17 +93,14 @@ void frm8100SysMode::Form_Load() {
     bCloseAtOnce = true;
     return;
   }
-  try {
+  ui::HandlerGuard("Form_Load").OnError([&] { ShowWords(); }).Run([&] {
     iSysChannel = SelectedChannel().iSlot;
     lib::kx81RdSysMode(iSysChannel, words[ModeWord::SysMode]);
     lib::kx81RdSysMode2(iSysChannel, words[ModeWord::SysMode2]);
     lib::kx81RdDebugMode(iSysChannel, words[ModeWord::DebugMode]);
     ShowWords();
     bSysReady = true;
-  } catch (...) {
-    ShowWords();
-    ui::ReportUnlessShown("Form_Load");
-  }
+  });
 }
 
 void frm8100SysMode::ShowWords() {
@@ -123,15 +120,13 @@ void frm8100SysMode::chk_Click(int box, bool checked) {
 // The words written before a failing or refused one stay in effect; the dialog then stays
 // open.
 void frm8100SysMode::cmdOK_Click() {
-  try {
+  const bool done = ui::HandlerGuard("cmdOK_Click").Run([&] {
     for (const WordWrite& write : kWordWrites) {
       const std::int16_t value = words[write.word];
       ReportRefusedWrite(write.select(iSysChannel, value), ModeWordText(write.word, value));
     }
-  } catch (...) {
-    ui::ReportUnlessShown("cmdOK_Click");
-    return;
-  }
+  });
+  if (!done) return;
   accept();
 }
 

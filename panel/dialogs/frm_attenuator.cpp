@@ -7,8 +7,9 @@
 #include "dialogs/option_tab_stop.h"
 #include "link/commands.h"
 #include "link/reports.h"
+#include "model/busy_scope.h"
 #include "model/system_model.h"
-#include "ui/handler_trap.h"
+#include "ui/handler_guard.h"
 
 namespace panel::dialogs {
 
@@ -53,18 +54,17 @@ void frmAttenuator::BuildControls() {
 // option selected, and choosing one sends it.
 void frmAttenuator::Form_Load() {
   float attenuation = 0.0F;
-  try {
+  const bool done = ui::HandlerGuard("Form_Load").Run([&] {
     kx81GetAttenuator(gSys.Link, attenuation);
-  } catch (...) {
-    ui::ReportUnlessShown("Form_Load");
-    return;
+  });
+  if (!done) return;
+  {
+    const BusyScope busy;
+    const int index = AttenuatorOptionFor(attenuation);
+    if (index >= 0) {
+      opt[static_cast<std::size_t>(index)]->setChecked(true);
+    }
   }
-  gSys.bBusy = true;
-  const int index = AttenuatorOptionFor(attenuation);
-  if (index >= 0) {
-    opt[static_cast<std::size_t>(index)]->setChecked(true);
-  }
-  gSys.bBusy = false;
   TabStopOnSelected(opt);
 }
 
@@ -72,11 +72,9 @@ void frmAttenuator::opt_Click(int index) {
   if (gSys.bBusy) {
     return;
   }
-  try {
+  ui::HandlerGuard("opt_Click").ReportShownToo().Run([&] {
     kx81SetAttenuator(gSys.Link, kAttenuation[static_cast<std::size_t>(index)]);
-  } catch (...) {
-    ReportRuntimeError("opt_Click", "");
-  }
+  });
 }
 
 }  // namespace panel::dialogs

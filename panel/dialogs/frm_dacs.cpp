@@ -17,8 +17,9 @@
 #include "link/library_bindings.h"
 #include "link/number_text.h"
 #include "link/reports.h"
+#include "model/busy_scope.h"
 #include "model/system_model.h"
-#include "ui/handler_trap.h"
+#include "ui/handler_guard.h"
 #include "ui/wheel_blocker.h"
 #include "ui/window_size.h"
 
@@ -43,20 +44,6 @@ constexpr int kPageStep = 10;
 constexpr int kRightGapPx = 10;
 // A DAC reading the bar cannot show: the toolkit's "Invalid property value".
 constexpr int kErrInvalidPropertyValue = 380;
-
-// Marks an instrument call of the dialog, with any message it shows, as in progress for
-// the guard's lifetime; a call made inside another one leaves the outer mark in place.
-class CallInProgress {
- public:
-  explicit CallInProgress(bool& flag) : flag_(flag), outer_(flag) { flag_ = true; }
-  ~CallInProgress() { flag_ = outer_; }
-  CallInProgress(const CallInProgress&) = delete;
-  CallInProgress& operator=(const CallInProgress&) = delete;
-
- private:
-  bool& flag_;
-  bool outer_;
-};
 
 }  // namespace
 
@@ -140,7 +127,7 @@ void frmDacs::Form_Load() {
   for (int row = 0; row < kDacRowCount; ++row) {
     SetRowEnabled(row, false);
   }
-  try {
+  ui::HandlerGuard("Form_Load").ReportShownToo().Run([&] {
     const ChannelInfo& channel = SelectedChannel();
     iDacChannel = channel.iSlot;
     iDigType = channel.iDigType;
@@ -162,9 +149,7 @@ void frmDacs::Form_Load() {
         WriteRow(row);
       }
     }
-  } catch (...) {
-    ReportRuntimeError("Form_Load", "");
-  }
+  });
 }
 
 void frmDacs::WriteRow(int row) {
@@ -198,14 +183,15 @@ void frmDacs::hsb_Change(int row) {
     LetGoOfBars();
     return;
   }
-  const CallInProgress call(bInCall);
-  try {
-    WriteRow(row);
-  } catch (...) {
+  // The call, with any message it shows, is in progress while this scope lasts; a call made
+  // inside another one leaves the outer mark in place.
+  const BusyScope call(bInCall);
+  ui::HandlerGuard("hsb_Change").OnError([&] {
     LetGoOfBars();
     lblCursor->hide();
-    ui::ReportUnlessShown("hsb_Change");
-  }
+  }).Run([&] {
+    WriteRow(row);
+  });
 }
 
 void frmDacs::hsb_Scroll(int row, int position) {
@@ -228,17 +214,16 @@ void frmDacs::chkPoll_Click(bool checked) {
 // ticks must not pile up behind it. A failure ends the polling.
 void frmDacs::tmr_Timer() {
   tmr->stop();
-  const CallInProgress call(bInCall);
-  try {
+  const BusyScope call(bInCall);
+  const bool done = ui::HandlerGuard("tmr_Timer").OnError([&] { LetGoOfBars(); }).Run([&] {
     std::int16_t sample = 0;
     kx81ReadData(gSys.Link, sample);
     lblAdc->setText(QString::fromStdString(AdcReadingText(iDigType, sample)));
     if (chkPoll->isChecked()) {
       tmr->start(kPollIntervalMs);
     }
-  } catch (...) {
-    LetGoOfBars();
-    ui::ReportUnlessShown("tmr_Timer");
+  });
+  if (!done) {
     chkPoll->setChecked(false);
   }
 }

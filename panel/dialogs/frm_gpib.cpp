@@ -12,7 +12,7 @@
 #include "link/library_bindings.h"
 #include "link/number_text.h"
 #include "model/system_model.h"
-#include "ui/handler_trap.h"
+#include "ui/handler_guard.h"
 
 namespace panel::dialogs {
 
@@ -94,12 +94,10 @@ void frmGpib::cmdOK_Click() {
   GpibDevice& gpib = gSys.Link.Gpib;
   gpib.ud = iGpibCard;
   gpib.iAddr = static_cast<std::int16_t>(lstAddress->currentRow());
-  try {
+  const bool done = ui::HandlerGuard("cmdOK_Click").Run([&] {
     lib::kx81SetAddress(gpib.ud, gpib.iAddr);
-  } catch (...) {
-    ui::ReportUnlessShown("cmdOK_Click");
-    return;
-  }
+  });
+  if (!done) return;
   accept();
 }
 

@@ -10,7 +10,7 @@
 #include "link/reports.h"
 #include "model/system_model.h"
 #include "ui/decimal_key_filter.h"
-#include "ui/handler_trap.h"
+#include "ui/handler_guard.h"
 
 namespace panel::dialogs {
 
@@ -72,7 +72,7 @@ void frmResistors::BuildControls() {
 // amplifier has no resistor for are disabled either way.
 void frmResistors::Form_Load() {
   aResistor.fill(0.0F);
-  try {
+  ui::HandlerGuard("Form_Load").Run([&] {
     kx81GetTable(gSys.Link, kResistorTable, aResistor);
     for (std::size_t i = 0; i < kRows; ++i) {
       if (aResistor[i] >= 0.0F) {
@@ -81,19 +81,15 @@ void frmResistors::Form_Load() {
         txtResistor[i]->setPlaceholderText(kNotFitted);
       }
     }
-  } catch (...) {
-    ui::ReportUnlessShown("Form_Load");
-  }
-  try {
+  });
+  ui::HandlerGuard("Form_Load").Run([&] {
     const ChannelInfo& channel = SelectedChannel();
     for (std::size_t i = 0; i < kRows && channel.iAmp > -1; ++i) {
       if (!AmpOfChannel(channel).aCaps[kFirstResistorCap + i]) {
         txtResistor[i]->setEnabled(false);
       }
     }
-  } catch (...) {
-    ui::ReportUnlessShown("Form_Load");
-  }
+  });
 }
 
 // Only a row the operator changed is written: an empty box of a resistor that is not
@@ -102,7 +98,7 @@ void frmResistors::Form_Load() {
 // stay written; the dialog then stays open. A typed value beyond the single range is an
 // overflow (error 6) rather than a command with no number.
 void frmResistors::cmdOK_Click() {
-  try {
+  const bool done = ui::HandlerGuard("cmdOK_Click").ReportShownToo().Run([&] {
     for (std::size_t i = 0; i < kRows; ++i) {
       const QString text = txtResistor[i]->text();
       if (!txtResistor[i]->isEnabledTo(this) || (aResistor[i] < 0.0F && text.isEmpty())) {
@@ -113,10 +109,8 @@ void frmResistors::cmdOK_Click() {
         kx81SetResistor(gSys.Link, static_cast<std::int16_t>(i), value);
       }
     }
-  } catch (...) {
-    ReportRuntimeError("cmdOK_Click", "");
-    return;
-  }
+  });
+  if (!done) return;
   accept();
 }
 

@@ -9,6 +9,7 @@
 #include "link/library_bindings.h"
 #include "link/reports.h"
 #include "model/system_model.h"
+#include "ui/handler_guard.h"
 
 namespace panel::dialogs {
 
@@ -42,15 +43,15 @@ frmVersion::frmVersion(QWidget* parent) : QDialog(parent) {
 
 // A line read before a failure is not kept: the operator sees "?" on both.
 void frmVersion::Form_Load() {
-  try {
+  const bool done = ui::HandlerGuard("Form_Load").ReportShownToo().Run([&] {
     std::string version;
     kx81GetSystemVersion(gSys.Link, version);
     lblSystem->setText(QString::fromStdString(SystemVersionLine(version)));
     std::string revision;
     lib::kx81RdFwRev(SelectedChannel().iSlot, revision);
     lblChannel->setText(QString::fromStdString(ChannelVersionLine(revision)));
-  } catch (...) {
-    ReportRuntimeError("Form_Load", "");
+  });
+  if (!done) {
     lblSystem->setText(QString::fromStdString(SystemVersionLine(kUnknownVersion)));
     lblChannel->setText(QString::fromStdString(ChannelVersionLine(kUnknownVersion)));
   }

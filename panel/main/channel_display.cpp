@@ -18,6 +18,8 @@
 #include "main/frm_panel81.h"
 #include "main/list_click.h"
 #include "main/spin_button.h"
+#include "model/busy_scope.h"
+#include "ui/handler_guard.h"
 
 namespace panel {
 
@@ -27,6 +29,15 @@ QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static
 
 /// The caption of "Read data" while it shows no reading.
 constexpr const char* kReadDataCaption = "Read data";
+
+/// The trap of a list's display: it shows error 28000 too, with the line it was at and the
+/// list's count when it failed.
+template <typename List>
+ui::HandlerGuard ListGuard(std::string_view name, const int& i, const List& list) {
+  ui::HandlerGuard guard(name);
+  guard.ReportShownToo().Detail([&i, &list] { return "i=" + SignedIntText(i) + ", ListCount=" + SignedIntText(list.count()); });
+  return guard;
+}
 
 }  // namespace
 
@@ -40,14 +51,19 @@ constexpr const char* kReadDataCaption = "Read data";
 // amplifier controls: its lists would otherwise offer made-up entries (an excitation of 0)
 // that a click would send.
 void frmPanel81::lstChannel_Click() {
-  gSys.bBusy = true;
+  const BusyScope busy;
   gSys.iCurChannel = static_cast<std::int16_t>(SelectedLine(*lstChannel));
   if (gSys.iCurChannel < 0 || static_cast<std::size_t>(gSys.iCurChannel) >= aChannel.size()) {
     ShowNoChannel();
     return;
   }
   const ChannelInfo& ch = aChannel[static_cast<std::size_t>(gSys.iCurChannel)];
-  try {
+  const auto leaveDisabled = [this] {
+    EnableControls(false);
+    chkData->setChecked(false);
+    bSelectFailed_ = true;
+  };
+  ui::HandlerGuard("lstChannel_Click").AfterShown(leaveDisabled).Run([&] {
     DisplayChannelInfo(ch);
     if (IsAmplifier(ch.iCommandSet) && AmpOfChannel(ch).bMapped) {
       DisplayAmp(AmpOfChannel(ch));
@@ -61,16 +77,7 @@ void frmPanel81::lstChannel_Click() {
       bSelectFailed_ = false;
     }
     UpdateChkData();
-  } catch (...) {
-    if (CurrentErrorNumber() == kErrAlreadyShown) {
-      EnableControls(false);
-      chkData->setChecked(false);
-      bSelectFailed_ = true;
-    } else {
-      ReportRuntimeError("lstChannel_Click", "");
-    }
-  }
-  gSys.bBusy = false;
+  });
 }
 
 // No channel selected: nothing of the channel shown before stays on the window.
@@ -91,11 +98,9 @@ void frmPanel81::DisplayChannelInfo(const ChannelInfo& ch) {
 }
 
 void frmPanel81::DisplayAmp(AmpInfo& amp) {
-  try {
+  ui::HandlerGuard("DisplayAmp").ReportShownToo().Run([&] {
     ShowAmpControls(amp);
-  } catch (...) {
-    ReportRuntimeError("DisplayAmp", "");
-  }
+  });
 }
 
 void frmPanel81::ShowAmpControls(AmpInfo& amp) {
@@ -144,7 +149,7 @@ void frmPanel81::ShowAmpControls(AmpInfo& amp) {
 
 void frmPanel81::DisplayAmpParam(ParamTable& tbl, QListWidget& lst) {
   int i = 0;
-  try {
+  ListGuard("DisplayAmpParam", i, lst).Run([&] {
     bool rebuild = lst.count() != tbl.iLast + 1;
     for (i = 0; !rebuild && i <= tbl.iLast; ++i) {
       rebuild = LineText(lst, i) != Text(ValueText(tbl.aValues.at(static_cast<std::size_t>(i))));
@@ -156,14 +161,11 @@ void frmPanel81::DisplayAmpParam(ParamTable& tbl, QListWidget& lst) {
       }
     }
     SelectLine(lst, tbl.iCurIndex);
-  } catch (...) {
-    ReportRuntimeError("DisplayAmpParam",
-                       "i=" + SignedIntText(i) + ", ListCount=" + SignedIntText(lst.count()));
-  }
+  });
 }
 
 void frmPanel81::DisplayInputMode(AmpInfo& amp, QListWidget& lst) {
-  try {
+  ui::HandlerGuard("DisplayInputMode").ReportShownToo().Run([&] {
     bool rebuild = false;
     const int last = lst.count() - 1;
     int k = 0;
@@ -191,14 +193,12 @@ void frmPanel81::DisplayInputMode(AmpInfo& amp, QListWidget& lst) {
       if (mode != kNoMode && mode == amp.iInputMode) line = i;
     }
     SelectLine(lst, line);
-  } catch (...) {
-    ReportRuntimeError("DisplayInputMode", "");
-  }
+  });
 }
 
 void frmPanel81::DisplayAzroMode(AmpInfo& amp, QComboBox& clb) {
   int i = 0;
-  try {
+  ListGuard("DisplayAzroMode", i, clb).Run([&] {
     clb.clear();
     for (i = 0; i < AmpInfo::kAzroListSize; ++i) {
       const std::int16_t mode = amp.aAzroList[static_cast<std::size_t>(i)];
@@ -210,10 +210,7 @@ void frmPanel81::DisplayAzroMode(AmpInfo& amp, QComboBox& clb) {
     for (i = 0; i < AmpInfo::kAzroListSize && clb.count() > 0; ++i) {
       if (amp.aAzroList[static_cast<std::size_t>(i)] == amp.iAzroMode) clb.setCurrentIndex(i);
     }
-  } catch (...) {
-    ReportRuntimeError("DisplayAzroMode",
-                       "i=" + SignedIntText(i) + ", ListCount=" + SignedIntText(clb.count()));
-  }
+  });
 }
 
 std::array<QWidget*, 13> frmPanel81::AmpControls() const {

@@ -1,7 +1,7 @@
 // The channel controls' handlers: each sends one command for the selected amplifier, keeps
 // the panel's copy of it and, for most, takes a fresh reading into the "Read data" caption.
 // A failure arrives as error 28000 after the command layer has shown it; what each handler
-// does then is in its catch block. The gain's spin button and text are in gain_entry.cpp.
+// does then it hands to its guard. The gain's spin button and text are in gain_entry.cpp.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,7 +16,7 @@
 #include "main/frm_panel81.h"
 #include "main/handler_support.h"
 #include "main/list_click.h"
-#include "ui/handler_trap.h"
+#include "ui/handler_guard.h"
 
 namespace panel {
 
@@ -60,42 +60,30 @@ void SelectEntry(QListWidget& lst, const std::array<std::int16_t, N>& list, std:
 
 void frmPanel81::lstGain_Click() {
   if (gSys.bBusy) return;
-  try {
+  ui::HandlerGuard("lstGain_Click").AfterShown([] { OtherKxError("lstGain"); }).Run([&] {
     ParamTable& gain = SelectedAmp().Gain;
     gain.iCurIndex = static_cast<std::int16_t>(SelectedLine(*lstGain));
     if (gain.iCurIndex != -1) gain.fValue = TableValue(gain, gain.iCurIndex);
     txtGain->setText(QString::fromStdString(ValueText(gain.fValue)));
     kx81SetGain(gSys.Link, gain.fValue, kFalse);
     UpdateChkData();
-  } catch (...) {
-    if (CurrentErrorNumber() == kErrAlreadyShown) {
-      OtherKxError("lstGain");
-    } else {
-      ReportRuntimeError("lstGain_Click", "");
-    }
-  }
+  });
 }
 
 void frmPanel81::lstFilter_Click() {
   if (gSys.bBusy) return;
-  try {
+  ui::HandlerGuard("lstFilter_Click").AfterShown([] { OtherKxError("lstFilter"); }).Run([&] {
     ParamTable& filter = SelectedAmp().Filter;
     filter.iCurIndex = static_cast<std::int16_t>(SelectedLine(*lstFilter));
     filter.fValue = TableValue(filter, filter.iCurIndex);
     kx81SetFilter(gSys.Link, filter.fValue);
     UpdateChkData();
-  } catch (...) {
-    if (CurrentErrorNumber() == kErrAlreadyShown) {
-      OtherKxError("lstFilter");
-    } else {
-      ReportRuntimeError("lstFilter_Click", "");
-    }
-  }
+  });
 }
 
 void frmPanel81::lstExc_Click() {
   if (gSys.bBusy) return;
-  try {
+  ui::HandlerGuard("lstExc_Click").Run([&] {
     AmpInfo& amp = SelectedAmp();
     if (amp.iExcMode == kExcOff) return;
     const bool voltage = amp.iExcMode == kExcVoltage;
@@ -107,101 +95,82 @@ void frmPanel81::lstExc_Click() {
     } else {
       kx81SetExcI(gSys.Link, exc.fValue);
     }
-  } catch (...) {
-    ui::ReportUnlessShown("lstExc_Click");
-  }
+  });
 }
 
 void frmPanel81::lstInput_Click() {
   if (gSys.bBusy) return;
-  try {
+  const auto reread = [this] {
+    if (!AutoZeroStatusOnly()) RereadInputMode();
+  };
+  ui::HandlerGuard("lstInput_Click").AfterShown(reread).Run([&] {
     AmpInfo& amp = SelectedAmp();
     amp.iInputMode = EntryAt(amp.aModeList, SelectedLine(*lstInput));
     kx81SetInputMode(gSys.Link, amp.iInputMode);
     UpdateChkData();
-  } catch (...) {
-    if (CurrentErrorNumber() != kErrAlreadyShown) {
-      ReportRuntimeError("lstInput_Click", "");
-    } else if (!AutoZeroStatusOnly()) {
-      RereadInputMode();
-    }
-  }
+  });
 }
 
 // After a refused mode change the list shows what the instrument really has. A failure of
 // that query has been shown too and leaves the list as it is.
 void frmPanel81::RereadInputMode() {
-  try {
+  ui::HandlerGuard("lstInput_Click").Run([&] {
     AmpInfo& amp = SelectedAmp();
     kx81GetInputMode(gSys.Link, amp.iInputMode);
     SelectEntry(*lstInput, amp.aModeList, amp.iInputMode);
-  } catch (...) {
-    ui::ReportUnlessShown("lstInput_Click");
-  }
+  });
 }
 
 void frmPanel81::clbAzro_Click() {
   if (gSys.bBusy) return;
-  try {
-    AmpInfo& amp = SelectedAmp();
-    const std::int16_t m = EntryAt(amp.aAzroList, clbAzro->currentIndex());
-    try {
-      kx81SetAzroMode(gSys.Link, m);
-    } catch (...) {
-      // A set auto-zero error bit alone is the instrument's answer to a mode it did take.
-      if (CurrentErrorNumber() != kErrAlreadyShown || !AutoZeroStatusOnly()) throw;
-    }
-    amp.iAzroMode = m;
-    SetBit(amp.iOpMode, kOpAzroEnabled | kOpExtAzro, false);
-    if (m == kAzroInternal) SetBit(amp.iOpMode, kOpAzroEnabled, true);
-    if (m == kAzroExternal) SetBit(amp.iOpMode, kOpAzroEnabled | kOpExtAzro, true);
-  } catch (...) {
-    if (CurrentErrorNumber() != kErrAlreadyShown) {
-      ReportRuntimeError("clbAzro_Click", "");
-      return;
-    }
+  // After a refused mode the list shows the mode the panel last knew the amplifier in.
+  const auto showKnownMode = [this] {
     const AmpInfo* amp = CurrentAmp();
     if (amp == nullptr) return;
-    BusyScope busy;
+    const BusyScope busy;
     clbAzro->setCurrentIndex(-1);
     for (std::size_t i = 0; i < amp->aAzroList.size(); ++i) {
       if (amp->aAzroList[i] == amp->iAzroMode) clbAzro->setCurrentIndex(static_cast<int>(i));
     }
-  }
+  };
+  ui::HandlerGuard("clbAzro_Click").AfterShown(showKnownMode).Run([&] {
+    AmpInfo& amp = SelectedAmp();
+    const std::int16_t m = EntryAt(amp.aAzroList, clbAzro->currentIndex());
+    // A set auto-zero error bit alone is the instrument's answer to a mode it did take.
+    PassAutoZeroStatusOnly([&] { kx81SetAzroMode(gSys.Link, m); });
+    amp.iAzroMode = m;
+    SetBit(amp.iOpMode, kOpAzroEnabled | kOpExtAzro, false);
+    if (m == kAzroInternal) SetBit(amp.iOpMode, kOpAzroEnabled, true);
+    if (m == kAzroExternal) SetBit(amp.iOpMode, kOpAzroEnabled | kOpExtAzro, true);
+  });
 }
 
 void frmPanel81::chkBalance_Click() {
   if (gSys.bBusy) return;
-  try {
+  ui::HandlerGuard("chkBalance_Click").Run([&] {
     AmpInfo& amp = SelectedAmp();
     kx81SetOpMode2(gSys.Link, kSwitchBalance, BoxValue(*chkBalance));
     SetBit(amp.iOpMode, kOpBalance, chkBalance->isChecked());
-  } catch (...) {
-    ui::ReportUnlessShown("chkBalance_Click");
-  }
+  });
 }
 
 void frmPanel81::chkRemoteSense_Click() {
   if (gSys.bBusy) return;
-  try {
+  ui::HandlerGuard("chkRemoteSense_Click").Run([&] {
     AmpInfo& amp = SelectedAmp();
     SetBit(amp.iOpMode, kOpRemoteSense, chkRemoteSense->isChecked());
     kx81SetOpMode2(gSys.Link, kSwitchRemoteSense, BoxValue(*chkRemoteSense));
-  } catch (...) {
-    ui::ReportUnlessShown("chkRemoteSense_Click");
-  }
+  });
 }
 
 void frmPanel81::chkZcal_Click() {
   if (gSys.bBusy) return;
-  try {
+  ui::HandlerGuard("chkZcal_Click").Run([&] {
     AmpInfo& amp = SelectedAmp();
     SetBit(amp.iOpMode, kOpZcal, chkZcal->isChecked());
     kx81SetOpMode2(gSys.Link, kSwitchZcal, BoxValue(*chkZcal));
     UpdateChkData();
-  } catch (...) {
-    ui::ReportUnlessShown("chkZcal_Click");
-  }
+  });
 }
 
 // Voltage or Current switches the excitation on and shows the matching table. Showing it
@@ -212,7 +181,7 @@ void frmPanel81::chkZcal_Click() {
 // choice, as for the check boxes.
 void frmPanel81::optExcMode_Click(int Index) {
   if (gSys.bBusy) return;
-  try {
+  ui::HandlerGuard("optExcMode_Click").Run([&] {
     AmpInfo& amp = SelectedAmp();
     amp.iExcMode = static_cast<std::int16_t>(Index);
     const bool on = Index != kExcOff;
@@ -225,42 +194,32 @@ void frmPanel81::optExcMode_Click(int Index) {
     }
     SetBit(amp.iOpMode, kOpExcOn, on);
     kx81SetOpMode2(gSys.Link, kSwitchExcitation, on ? kTrue : kFalse);
-  } catch (...) {
-    ui::ReportUnlessShown("optExcMode_Click");
-  }
+  });
 }
 
 void frmPanel81::mnuAmpBalance_Click() {
-  try {
+  ui::HandlerGuard("mnuAmpBalance_Click").Run([&] {
     kx81DoAbal(gSys.Link);
-  } catch (...) {
-    ui::ReportUnlessShown("mnuAmpBalance_Click");
-  }
+  });
 }
 
 void frmPanel81::mnuAmpAutozero_Click() {
-  try {
+  ui::HandlerGuard("mnuAmpAutozero_Click").Run([&] {
     kx81DoAzro(gSys.Link);
     UpdateChkData();
-  } catch (...) {
-    ui::ReportUnlessShown("mnuAmpAutozero_Click");
-  }
+  });
 }
 
 void frmPanel81::UpdateChkData() {
   std::int16_t v = 0;
-  try {
+  ui::HandlerGuard trap("UpdateChkData");
+  trap.Detail([&v] { return "i=" + SignedIntText(v); });
+  trap.AfterShown([this] { chkData->setChecked(false); }).Run([&] {
     const ChannelInfo* ch = CurrentChannel();
     if (ch == nullptr || !IsAmplifier(ch->iCommandSet)) return;
     kx81ReadData(gSys.Link, v);
     chkData->setText(QString::fromStdString(ReadingCaption(v, ch->iDigType)));
-  } catch (...) {
-    if (CurrentErrorNumber() == kErrAlreadyShown) {
-      chkData->setChecked(false);
-    } else {
-      ReportRuntimeError("UpdateChkData", "i=" + SignedIntText(v));
-    }
-  }
+  });
 }
 
 }  // namespace panel

@@ -25,6 +25,7 @@
 #include "main/list_click.h"
 #include "main/spin_button.h"
 #include "ui/decimal_key_filter.h"
+#include "ui/handler_guard.h"
 #include "ui/program_icon.h"
 #include "ui/wheel_blocker.h"
 
@@ -210,7 +211,7 @@ void frmPanel81::ApplyLayout(const MainLayout& l) {
 }
 
 void frmPanel81::Form_Load() {
-  try {
+  ui::HandlerGuard("Form_Load").ReportShownToo().Run([&] {
     iMargin = static_cast<std::int16_t>(MarginTwips(TwipsPerPixelX()));
     gSys.Link.Gpib.ud = kBoard;
     gSys.Link.Gpib.iAddr = kAddress;
@@ -222,9 +223,7 @@ void frmPanel81::Form_Load() {
       resize(s.width() / 2, s.height() * 4 / 5);
     }
     MapSystem();
-  } catch (...) {
-    ReportRuntimeError("Form_Load", "");
-  }
+  });
 }
 
 void frmPanel81::Form_Activate() {}
@@ -235,16 +234,14 @@ void frmPanel81::showEvent(QShowEvent* event) {
 }
 
 void frmPanel81::Form_Resize() {
-  try {
+  ui::HandlerGuard("Form_Resize").ReportShownToo().Run([&] {
     if (isMinimized()) return;
     const double tx = TwipsPerPixelX();
     const double ty = TwipsPerPixelY();
     const int innerW = static_cast<int>(std::lrint(client_->width() * tx));
     const int innerH = static_cast<int>(std::lrint(client_->height() * ty));
     ApplyLayout(ComputeLayout(innerW, innerH, iMargin, tx, ty));
-  } catch (...) {
-    ReportRuntimeError("Form_Resize", "");
-  }
+  });
 }
 
 void frmPanel81::chkData_Click() {

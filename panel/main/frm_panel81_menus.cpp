@@ -29,6 +29,7 @@
 #include "main/handler_support.h"
 #include "main/list_click.h"
 #include "main/spin_button.h"
+#include "ui/handler_guard.h"
 
 namespace panel {
 
@@ -52,13 +53,11 @@ QMenu* Menu(QMenuBar* bar, const char* caption, const char* name) {
 /// menu handler's name.
 template <typename Dialog, typename Place>
 void RunDialog(QWidget* main, Place place, std::string_view handler) {
-  try {
+  ui::HandlerGuard(handler).Run([&] {
     Dialog dialog(main);
     place(dialog, *main);
     dialog.exec();
-  } catch (...) {
-    if (CurrentErrorNumber() != kErrAlreadyShown) ReportRuntimeError(handler, "");
-  }
+  });
 }
 
 /// Option flags that enable the resistors dialog: Rcal 1, Rcal 2, Shunt 1, Shunt 2.
@@ -176,19 +175,15 @@ bool frmPanel81::MenuShortcutOverride(QEvent* event) {
 void frmPanel81::mnuFileExit_Click() { QApplication::exit(0); }
 
 void frmPanel81::mnuRemapSystem_Click() {
-  try {
+  ui::HandlerGuard("mnuRemapSystem_Click").Run([&] {
     MapSystem();
-  } catch (...) {
-    if (CurrentErrorNumber() != kErrAlreadyShown) ReportRuntimeError("mnuRemapSystem_Click", "");
-  }
+  });
 }
 
 void frmPanel81::mnuGpibClear_Click() {
-  try {
+  ui::HandlerGuard("mnuGpibClear_Click").ReportShownToo().Run([&] {
     BusDevClear(gSys.Link.Gpib);
-  } catch (...) {
-    ReportRuntimeError("mnuGpibClear_Click", "");
-  }
+  });
 }
 
 // The status line names the address the panel now talks to, which nothing has mapped yet.
@@ -202,12 +197,10 @@ void frmPanel81::mnuGpibConfigure_Click() {
 }
 
 void frmPanel81::mnuSystem_Click() {
-  try {
+  ui::HandlerGuard("mnuSystem_Click").ReportShownToo().Run([&] {
     mnuSystemVersion->setEnabled(gSys.bOnline);
     mnuSystemDebug->setEnabled(gSys.bOnline);
-  } catch (...) {
-    ReportRuntimeError("mnuSystem_Click", "");
-  }
+  });
 }
 
 void frmPanel81::mnuSystemVersion_Click() {
@@ -237,11 +230,9 @@ void frmPanel81::mnuAmp_Click() {
 }
 
 void frmPanel81::mnuAmpDigitize_Click() {
-  try {
+  ui::HandlerGuard("mnuAmpDigitize_Click").Run([&] {
     ShowReadData(this, geometry());
-  } catch (...) {
-    if (CurrentErrorNumber() != kErrAlreadyShown) ReportRuntimeError("mnuAmpDigitize_Click", "");
-  }
+  });
 }
 
 void frmPanel81::mnuAmpResistors_Click() {

@@ -1,7 +1,7 @@
 #include "main/handler_support.h"
 
 #include "link/errors.h"
-#include "link/reports.h"
+#include "ui/handler_guard.h"
 
 namespace panel {
 
@@ -25,15 +25,18 @@ float TableValue(const ParamTable& tbl, int line) {
 
 bool AutoZeroStatusOnly() { return gSys.Link.iStatusByte == kStbAutoZeroOnly; }
 
-bool ResumeStep(std::string_view handler, const std::function<void()>& step) {
+void PassAutoZeroStatusOnly(const std::function<void()>& step) {
   try {
     step();
-    return true;
   } catch (...) {
-    if (CurrentErrorNumber() == kErrAlreadyShown) return true;
-    ReportRuntimeError(handler, "");
-    return false;
+    if (CurrentErrorNumber() != kErrAlreadyShown || !AutoZeroStatusOnly()) throw;
   }
+}
+
+bool ResumeStep(std::string_view handler, const std::function<void()>& step) {
+  bool resumes = true;
+  ui::HandlerGuard(handler).OnError([&resumes] { resumes = CurrentErrorNumber() == kErrAlreadyShown; }).Run(step);
+  return resumes;
 }
 
 }  // namespace panel

@@ -1,10 +1,12 @@
 // Small pieces the channel handlers share: the selected amplifier, a table entry by line,
-// the status that several handlers accept, and a scope for programmatic control changes.
+// the status that several handlers accept, the count of running handlers and a step that
+// carries on after a failure already shown.
 #pragma once
 
 #include <functional>
 #include <string_view>
 
+#include "model/busy_scope.h"
 #include "model/system_model.h"
 
 namespace panel {
@@ -16,15 +18,9 @@ float TableValue(const ParamTable& tbl, int line);
 /// The last failed transaction's status byte was the auto-zero bit alone (0x10), which the
 /// handlers treat as an expected answer.
 bool AutoZeroStatusOnly();
-
-/// Sets gSys.bBusy for its lifetime, so the controls' handlers ignore what the panel changes.
-class BusyScope {
- public:
-  BusyScope() { gSys.bBusy = true; }
-  ~BusyScope() { gSys.bBusy = false; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-};
+/// Runs step; a failure whose status is the auto-zero bit alone counts as done, any other
+/// error goes on to the caller.
+void PassAutoZeroStatusOnly(const std::function<void()>& step);
 
 /// Counts one running event handler of the window for its lifetime (with every report it
 /// shows, whose box runs its own event loop): the reading timer waits while any runs.

@@ -15,25 +15,22 @@
 #include "main/mapping_status.h"
 #include "main/splash.h"
 #include "main/system_mapping.h"
+#include "ui/handler_guard.h"
 
 namespace panel {
 
 namespace {
 
 void SplashShowTrapped() {
-  try {
+  ui::HandlerGuard("SplashShow").ReportShownToo().Run([&] {
     SplashShow();
-  } catch (...) {
-    ReportRuntimeError("SplashShow", "");
-  }
+  });
 }
 
 void SplashRemoveTrapped() {
-  try {
+  ui::HandlerGuard("SplashRemove").ReportShownToo().Run([&] {
     SplashRemove();
-  } catch (...) {
-    ReportRuntimeError("SplashRemove", "");
-  }
+  });
 }
 
 }  // namespace
@@ -57,7 +54,8 @@ void frmPanel81::MapSystem() {
 // mapping that stops on a failure has read no channel's settings: the list keeps only the
 // cards whose identity was read, and no channel is selected, so nothing acts on one.
 bool frmPanel81::LocateAndMap() {
-  try {
+  bool show = false;
+  const bool done = ui::HandlerGuard("MapSystem").OnError([this] { mapping_.failure = CurrentFailureText(); }).Run([&] {
     std::array<std::int16_t, kSlotCount> aPresent{};
     SplashShowTrapped();
     mapping_.iFindStatus = GoOnline();
@@ -72,7 +70,7 @@ bool frmPanel81::LocateAndMap() {
       mapping_.iChannels = static_cast<int>(std::ranges::count_if(aPresent, [](std::int16_t p) { return p != 0; }));
       if (mapping_.iChannels == 0) {
         SplashRemoveTrapped();
-        return false;
+        return;
       }
       MapSlots(aPresent);
       for (std::size_t i = 0; i < aChannel.size(); ++i) {
@@ -83,14 +81,13 @@ bool frmPanel81::LocateAndMap() {
     }
     EnableControls(enable);
     SplashRemoveTrapped();
-    return true;
-  } catch (...) {
-    if (CurrentErrorNumber() != kErrAlreadyShown) ReportRuntimeError("MapSystem", "");
-    mapping_.failure = CurrentFailureText();
+    show = true;
+  });
+  if (!done) {
     SplashRemoveTrapped();
     ShowNoChannel();
-    return false;
   }
+  return show;
 }
 
 // Lists the present slots and reads each one's identity and card kind; amplifiers get the

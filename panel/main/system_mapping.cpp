@@ -8,7 +8,7 @@
 #include "link/library_bindings.h"
 #include "link/reports.h"
 #include "main/splash.h"
-#include "ui/handler_trap.h"
+#include "ui/handler_guard.h"
 
 namespace panel {
 
@@ -85,17 +85,15 @@ void ReadInstall(std::int16_t iSlot, AmpInfo& amp) {
 
 std::int16_t GoOnline() {
   std::int16_t iFindStatus = kFindFailed;
-  try {
+  ui::HandlerGuard("GoOnline").ReportShownToo().Run([&] {
     SplashMessage("Locating System");
     gSys.bOnline = BusFindListener(gSys.Link.Gpib, iFindStatus) == 1;
-  } catch (...) {
-    ReportRuntimeError("GoOnline", "");
-  }
+  });
   return iFindStatus;
 }
 
 void MapChannel(int i) {
-  try {
+  ui::HandlerGuard("MapChannel").ReportShownToo().Run([&] {
     const ChannelInfo& ch = aChannel.at(static_cast<std::size_t>(i));
     kx81SetChannel(gSys.Link, ch.iSlot);
     if (!IsAmplifier(ch.iCommandSet)) return;
@@ -106,23 +104,19 @@ void MapChannel(int i) {
       GetInstall(ch.iSlot, amp);
     }
     MapAmp(amp);
-  } catch (...) {
-    ReportRuntimeError("MapChannel", "");
-  }
+  });
 }
 
 void GetInstall(std::int16_t iSlot, AmpInfo& amp) {
-  try {
+  ui::HandlerGuard("GetInstall").ReportShownToo().Run([&] {
     ReadInstall(iSlot, amp);
     UpdateModeList(amp);
     UpdateAzroList(amp);
-  } catch (...) {
-    ReportRuntimeError("GetInstall", "");
-  }
+  });
 }
 
 void MapAmp(AmpInfo& amp) {
-  try {
+  ui::HandlerGuard("MapAmp").Run([&] {
     kx81GetInputMode(gSys.Link, amp.iInputMode);
     kx81GetOpMode(gSys.Link, amp.iOpMode);
     amp.iExcMode = ExcModeOf(amp.iOpMode);
@@ -137,9 +131,7 @@ void MapAmp(AmpInfo& amp) {
     }
     if (amp.ExcV.bInstalled == 0 && amp.ExcI.bInstalled == 0) amp.iExcMode = kExcOff;
     amp.bMapped = true;
-  } catch (...) {
-    ui::ReportUnlessShown("MapAmp");
-  }
+  });
 }
 
 }  // namespace panel

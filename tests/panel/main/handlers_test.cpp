@@ -422,5 +422,20 @@ TEST_F(HandlersTest, FailedChannelSelectLeavesTheWindowUsable) {
   EXPECT_TRUE(window->chkData->isEnabled());
 }
 
+// A selection that ends on no line (the list cleared or its line taken away) shows no channel
+// and leaves the busy flag as it found it, so the controls' handlers are not kept silent.
+TEST_F(HandlersTest, NoSelectedChannelLeavesTheBusyFlagAsItWas) {
+  window->lstChannel->setCurrentRow(-1);
+  window->lstChannel->clearSelection();
+  window->lstChannel_Click();
+  EXPECT_FALSE(gSys.bBusy);
+  EXPECT_EQ(gSys.iCurChannel, -1);
+  EXPECT_FALSE(window->lstGain->isEnabled());
+  ClickLine(*window->lstChannel, 0);
+  ClearRecords();
+  ClickLine(*window->lstGain, 2);
+  EXPECT_EQ(Ascii(), (Texts{"G 5", "R1D1"}));
+}
+
 }  // namespace
 }  // namespace panel::test
