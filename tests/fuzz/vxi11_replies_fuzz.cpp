@@ -31,7 +31,10 @@ constexpr std::uint32_t kCreateLink = 10, kWrite = 11, kRead = 12, kReadStb = 13
 
 void Opaque(FuzzInput& in, std::vector<std::uint8_t>& r) {
   const std::string data = in.bytes();
-  PutWord(r, in.flag() ? in.u32() : static_cast<std::uint32_t>(data.size()));
+  // A length that lies: mostly a moderate one, since each claim of gigabytes costs the fuzzer
+  // the allocation; sometimes any.
+  const std::uint32_t lie = in.flag() ? in.u32() : in.u16();
+  PutWord(r, in.flag() ? lie : static_cast<std::uint32_t>(data.size()));
   r.insert(r.end(), data.begin(), data.end());
   r.resize(r.size() + (4 - data.size() % 4) % 4);
 }
