@@ -115,9 +115,10 @@ BENCHMARK_CAPTURE(LibraryCall, RdEeWord, [] { return kx81RdEeWord(1, 0x700, &gWo
 BENCHMARK_CAPTURE(LibraryCall, RdData128, [] { return kx81RdData(gSamples, 128); })->Unit(benchmark::kMicrosecond);
 
 void BM_MapDefaultRack(benchmark::State& state) {
-  panel::frmPanel81 window;
+  panel::SystemModel model;
+  panel::frmPanel81 window(model);
   window.Form_Load();
-  if (panel::aChannel.size() != 7) {
+  if (model.aChannel.size() != 7) {
     state.SkipWithError("start-up did not map the rack");
     return;
   }
@@ -132,7 +133,7 @@ void BM_MapDefaultRack(benchmark::State& state) {
     state.counters["null_rpc_us"] = gNullRpcSeconds * 1e6;
     state.counters["vs_budget"] = seconds / static_cast<double>(state.iterations()) / (routines * gNullRpcSeconds);
   }
-  if (panel::aChannel.size() != 7) state.SkipWithError("mapping failed");
+  if (model.aChannel.size() != 7) state.SkipWithError("mapping failed");
 }
 BENCHMARK(BM_MapDefaultRack)->Unit(benchmark::kMillisecond);
 
@@ -142,12 +143,13 @@ void BM_MapDefaultRackOnSim(benchmark::State& state) {
   setenv("GPIBDRV_BACKEND", "sim", 1);
   gpibdrv::simbus::Reset();
   {
-    panel::frmPanel81 window;
+    panel::SystemModel model;
+    panel::frmPanel81 window(model);
     window.Form_Load();
     RoutineCounter counter;
     for (auto _ : state) window.MapSystem();
     state.counters["routines"] = static_cast<double>(counter.routines) / static_cast<double>(state.iterations());
-    if (panel::aChannel.size() != 7) state.SkipWithError("mapping failed");
+    if (model.aChannel.size() != 7) state.SkipWithError("mapping failed");
   }
   setenv("GPIBDRV_BACKEND", "vxi11", 1);
   gpibdrv::simbus::Reset();

@@ -81,13 +81,14 @@ void BM_MapFullRack(benchmark::State& state) {
   const auto device = Install(FullRack());
   CountingBox box;
   panel::ScopedMessageBox installed(box);
-  panel::frmPanel81 window;
+  panel::SystemModel model;
+  panel::frmPanel81 window(model);
   window.Form_Load();
   const std::int64_t atLoad = device->messages();
   for (auto _ : state) window.MapSystem();
-  state.counters["channels"] = static_cast<double>(panel::aChannel.size());
+  state.counters["channels"] = static_cast<double>(model.aChannel.size());
   ReportTransactions(state, device->messages() - atLoad);
-  if (box.shown > 0 || panel::aAmp.size() != sim::kSlotCount) state.SkipWithError("mapping failed");
+  if (box.shown > 0 || model.aAmp.size() != sim::kSlotCount) state.SkipWithError("mapping failed");
 }
 BENCHMARK(BM_MapFullRack)->Unit(benchmark::kMillisecond);
 
@@ -95,14 +96,15 @@ void BM_StartupDefaultRack(benchmark::State& state) {
   const auto device = Install(sim::DefaultRack());
   CountingBox box;
   panel::ScopedMessageBox installed(box);
+  panel::SystemModel model;
   for (auto _ : state) {
-    panel::frmPanel81 window;
+    panel::frmPanel81 window(model);
     window.Form_Load();
     window.show();
     QApplication::processEvents();
   }
   ReportTransactions(state, device->messages());
-  if (box.shown > 0 || panel::aChannel.size() != 7) state.SkipWithError("start-up failed");
+  if (box.shown > 0 || model.aChannel.size() != 7) state.SkipWithError("start-up failed");
 }
 BENCHMARK(BM_StartupDefaultRack)->Unit(benchmark::kMillisecond);
 

@@ -29,7 +29,8 @@ bool Save(QWidget& window, const QString& path) {
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
-  panel::frmPanel81 window;
+  panel::SystemModel model;
+  panel::frmPanel81 window(model);
   window.Form_Load();
   window.show();
   bool ok = Save(window, dir.filePath("panel81-startup.png"));

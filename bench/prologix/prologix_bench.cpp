@@ -139,7 +139,8 @@ void MapRepeatedly(benchmark::State& state, CountingRack& rack, CallCounter& cou
                    const sim::prologix::Server* adapter) {
   CountingBox box;
   panel::ScopedMessageBox installed(box);
-  panel::frmPanel81 window;
+  panel::SystemModel model;
+  panel::frmPanel81 window(model);
   window.Form_Load();
   counter.reset();
   const long messagesBefore = rack.messages;
@@ -148,7 +149,7 @@ void MapRepeatedly(benchmark::State& state, CountingRack& rack, CallCounter& cou
   const long calls = counter.calls();
   state.counters["calls"] = PerRun(state, static_cast<double>(calls));
   state.counters["messages"] = PerRun(state, static_cast<double>(rack.messages - messagesBefore));
-  if (box.shown > 0 || panel::aChannel.size() != 7) state.SkipWithError("mapping failed");
+  if (box.shown > 0 || model.aChannel.size() != 7) state.SkipWithError("mapping failed");
   if (!adapter) return;
   const LinkCounts link = Since(before, adapter->counts());
   state.counters["adapter_lines"] = PerRun(state, link.lines);

@@ -6,6 +6,7 @@
 
 #include "link/message_box.h"
 #include "main/frm_panel81.h"
+#include "model/system_model.h"
 #include "ui/program_icon.h"
 #include "ui/qt_message_box.h"
 
@@ -16,7 +17,9 @@ int main(int argc, char* argv[]) {
   // Every report of the instrument layer shows its box through this one.
   panel::ui::QtMessageBox box;
   panel::ScopedMessageBox installed(box);
-  panel::frmPanel81 window;
+  // The system model lives for the whole run; every window works on this one.
+  panel::SystemModel model;
+  panel::frmPanel81 window(model);
   window.Form_Load();
   window.show();
   return QApplication::exec();

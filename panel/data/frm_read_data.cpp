@@ -55,9 +55,9 @@ constexpr int kInitialPlotMode = 1;   // "Lines"
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
 // Digitizer type of the channel selected in the main window; -1 when none is selected.
-int SelectedDigType() {
-  if (gSys.iCurChannel < 0 || gSys.iCurChannel >= static_cast<int>(aChannel.size())) return -1;
-  return aChannel[static_cast<std::size_t>(gSys.iCurChannel)].iDigType;
+int SelectedDigType(SystemModel& model) {
+  const ChannelInfo* channel = model.CurrentChannel();
+  return channel != nullptr ? channel->iDigType : -1;
 }
 
 template <typename Widget>
@@ -68,7 +68,7 @@ Widget* Named(Widget* widget, const QString& name) {
 
 }  // namespace
 
-frmReadData::frmReadData(QWidget* parent) : QDialog(parent) {
+frmReadData::frmReadData(SystemModel& model, QWidget* parent) : QDialog(parent), model_(model) {
   setWindowTitle("Read Data");
   setSizeGripEnabled(true);
   CreateControls();
@@ -153,7 +153,7 @@ void frmReadData::Form_Load() {
   aSamples.fill(0);
   ring_ = data::HistoryRing{};
   optPlotMode[kInitialPlotMode]->setChecked(true);
-  const int digType = SelectedDigType();
+  const int digType = SelectedDigType(model_);
   fFullScale = data::FullScaleForDigType(digType);
   if (fFullScale == 0.0F) ShowMessage("Form_Load" + SignedIntText(digType));
   InitSamples();
@@ -175,10 +175,10 @@ void frmReadData::TakeData() {
   // A block cut short has been told in words, with what arrived; a second box with the bare
   // number would only repeat it. Any other failure is shown again under TakeData.
   ui::HandlerGuard trap("TakeData");
-  trap.ReportShownToo().QuietWhen([] { return gSys.Link.iErrStep == kStepShortReply; });
+  trap.ReportShownToo().QuietWhen([this] { return model_.gSys.Link.iErrStep == kStepShortReply; });
   trap.OnError([this] { chkLoop->setChecked(false); }).Run([&] {
     picDisplay->Clear();
-    kx81ReadData128(gSys.Link, aSamples);
+    kx81ReadData128(model_.gSys.Link, aSamples);
     const data::BlockStats block = data::ComputeBlockStats(aSamples);
     data::AddBlock(ring_, block);
     AdjustMinMax();
@@ -308,8 +308,8 @@ void frmReadData::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void ShowReadData(QWidget* parent, QRect rect) {
-  frmReadData window(parent);
+void ShowReadData(SystemModel& model, QWidget* parent, QRect rect) {
+  frmReadData window(model, parent);
   window.setGeometry(rect);
   window.exec();
 }

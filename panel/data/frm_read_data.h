@@ -2,7 +2,7 @@
 // once or every half second, plots the first 100 and shows the block's and the history's
 // maximum, minimum, range and average in counts and volts.
 //
-// Use from the main window ("&Digitize..."): ShowReadData(this, geometry()) loads the window
+// Use from the main window ("&Digitize..."): ShowReadData(model, this, geometry()) loads the window
 // (which reads a first block), places it on the given rectangle, shows it modally and
 // destroys it when it is hidden. Nothing is kept between openings.
 #pragma once
@@ -26,6 +26,8 @@ class QRadioButton;
 
 namespace panel {
 
+struct SystemModel;
+
 namespace data {
 class PlotArea;
 }
@@ -36,7 +38,8 @@ class frmReadData : public QDialog {
   /// Loads the window for the channel selected in gSys: builds its controls, takes the
   /// full scale from the channel's digitizer type and reads the first block. Controls carry
   /// their names as object names ("cmdTakeData", "optPlotMode1", "lblHistory0", ...).
-  explicit frmReadData(QWidget* parent = nullptr);
+  /// model: the system the window shows and changes; it outlives the window.
+  explicit frmReadData(SystemModel& model, QWidget* parent = nullptr);
 
   /// Pause between the blocks of a loop, in milliseconds.
   static constexpr std::int32_t kLoopPauseMs = 500;
@@ -51,6 +54,7 @@ class frmReadData : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  SystemModel& model_;
   void CreateControls();
   void SetTabOrder();
   data::ReadDataDesign Design() const;
@@ -91,6 +95,6 @@ class frmReadData : public QDialog {
 
 /// Opens the Read Data window modally on rect (the main window's geometry) and returns when
 /// the operator has closed it.
-void ShowReadData(QWidget* parent, QRect rect);
+void ShowReadData(SystemModel& model, QWidget* parent, QRect rect);
 
 }  // namespace panel

@@ -39,7 +39,7 @@ constexpr std::array<WordWrite, 3> kWordWrites{{
 
 }  // namespace
 
-frm8100SysMode::frm8100SysMode(QWidget* parent) : QDialog(parent) {
+frm8100SysMode::frm8100SysMode(SystemModel& model, QWidget* parent) : QDialog(parent), model_(model) {
   setObjectName("frm8100SysMode");
   setWindowTitle("8100 Sys Mode");
   BuildControls();
@@ -89,12 +89,12 @@ void frm8100SysMode::BuildControls() {
 // 0) and stay without effect on the words, so OK writes the words as they stand.
 void frm8100SysMode::Form_Load() {
   bSysReady = false;
-  if (gSys.iCurChannel == -1) {
+  if (model_.gSys.iCurChannel == -1) {
     bCloseAtOnce = true;
     return;
   }
   ui::HandlerGuard("Form_Load").OnError([&] { ShowWords(); }).Run([&] {
-    iSysChannel = SelectedChannel().iSlot;
+    iSysChannel = model_.SelectedChannel().iSlot;
     lib::kx81RdSysMode(iSysChannel, words[ModeWord::SysMode]);
     lib::kx81RdSysMode2(iSysChannel, words[ModeWord::SysMode2]);
     lib::kx81RdDebugMode(iSysChannel, words[ModeWord::DebugMode]);

@@ -17,18 +17,24 @@ class QCheckBox;
 class QGroupBox;
 class QPushButton;
 
+namespace panel {
+struct SystemModel;
+}  // namespace panel
+
 namespace panel::dialogs {
 
 class frm8100SysMode : public QDialog {
   Q_OBJECT
 
  public:
-  explicit frm8100SysMode(QWidget* parent = nullptr);
+  /// model: the system the window shows and changes; it outlives the window.
+  explicit frm8100SysMode(SystemModel& model, QWidget* parent = nullptr);
 
   /// Rejected at once when loading found no channel; otherwise the dialog runs modally.
   int exec() override;
 
  private:
+  SystemModel& model_;
   void BuildControls();
   void Form_Load();
   void ShowWords();

@@ -22,7 +22,7 @@ constexpr int kOptionLeft = 360, kOptionTop = 240, kOptionPitch = 300;
 
 }  // namespace
 
-frmAttenuator::frmAttenuator(QWidget* parent) : QDialog(parent) {
+frmAttenuator::frmAttenuator(SystemModel& model, QWidget* parent) : QDialog(parent), model_(model) {
   setObjectName("frmAttenuator");
   setWindowTitle("Vcal Attenuator");
   BuildControls();
@@ -55,11 +55,11 @@ void frmAttenuator::BuildControls() {
 void frmAttenuator::Form_Load() {
   float attenuation = 0.0F;
   const bool done = ui::HandlerGuard("Form_Load").Run([&] {
-    kx81GetAttenuator(gSys.Link, attenuation);
+    kx81GetAttenuator(model_.gSys.Link, attenuation);
   });
   if (!done) return;
   {
-    const BusyScope busy;
+    const BusyScope busy(model_.gSys.bBusy);
     const int index = AttenuatorOptionFor(attenuation);
     if (index >= 0) {
       opt[static_cast<std::size_t>(index)]->setChecked(true);
@@ -69,11 +69,11 @@ void frmAttenuator::Form_Load() {
 }
 
 void frmAttenuator::opt_Click(int index) {
-  if (gSys.bBusy) {
+  if (model_.gSys.bBusy) {
     return;
   }
   ui::HandlerGuard("opt_Click").ReportShownToo().Run([&] {
-    kx81SetAttenuator(gSys.Link, kAttenuation[static_cast<std::size_t>(index)]);
+    kx81SetAttenuator(model_.gSys.Link, kAttenuation[static_cast<std::size_t>(index)]);
   });
 }
 

@@ -13,15 +13,21 @@
 class QPushButton;
 class QRadioButton;
 
+namespace panel {
+struct SystemModel;
+}  // namespace panel
+
 namespace panel::dialogs {
 
 class frmAttenuator : public QDialog {
   Q_OBJECT
 
  public:
-  explicit frmAttenuator(QWidget* parent = nullptr);
+  /// model: the system the window shows and changes; it outlives the window.
+  explicit frmAttenuator(SystemModel& model, QWidget* parent = nullptr);
 
  private:
+  SystemModel& model_;
   void BuildControls();
   void Form_Load();
   void opt_Click(int index);

@@ -47,7 +47,7 @@ constexpr int kErrInvalidPropertyValue = 380;
 
 }  // namespace
 
-frmDacs::frmDacs(QWidget* parent) : QDialog(parent) {
+frmDacs::frmDacs(SystemModel& model, QWidget* parent) : QDialog(parent), model_(model) {
   setObjectName("frmDacs");
   setWindowTitle("DACs");
   BuildControls();
@@ -128,10 +128,10 @@ void frmDacs::Form_Load() {
     SetRowEnabled(row, false);
   }
   ui::HandlerGuard("Form_Load").ReportShownToo().Run([&] {
-    const ChannelInfo& channel = SelectedChannel();
+    const ChannelInfo& channel = model_.SelectedChannel();
     iDacChannel = channel.iSlot;
     iDigType = channel.iDigType;
-    const bool balance = IsAmplifier(channel.iCommandSet) && AmpOfChannel(channel).aCaps[kCapBalance];
+    const bool balance = IsAmplifier(channel.iCommandSet) && model_.AmpOfChannel(channel).aCaps[kCapBalance];
     const std::array<bool, kDacRowCount> enabled = DacRowsEnabled(channel.iCommandSet, balance);
     for (int row = 0; row < kDacRowCount; ++row) {
       SetRowEnabled(row, enabled[static_cast<std::size_t>(row)]);
@@ -217,7 +217,7 @@ void frmDacs::tmr_Timer() {
   const BusyScope call(bInCall);
   const bool done = ui::HandlerGuard("tmr_Timer").OnError([&] { LetGoOfBars(); }).Run([&] {
     std::int16_t sample = 0;
-    kx81ReadData(gSys.Link, sample);
+    kx81ReadData(model_.gSys.Link, sample);
     lblAdc->setText(QString::fromStdString(AdcReadingText(iDigType, sample)));
     if (chkPoll->isChecked()) {
       tmr->start(kPollIntervalMs);

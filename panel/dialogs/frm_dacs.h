@@ -18,6 +18,10 @@ class QPushButton;
 class QScrollBar;
 class QTimer;
 
+namespace panel {
+struct SystemModel;
+}  // namespace panel
+
 namespace panel::dialogs {
 
 class frmDacs : public QDialog {
@@ -27,12 +31,14 @@ class frmDacs : public QDialog {
   /// Polling interval of the converter reading.
   static constexpr int kPollIntervalMs = 100;
 
-  explicit frmDacs(QWidget* parent = nullptr);
+  /// model: the system the window shows and changes; it outlives the window.
+  explicit frmDacs(SystemModel& model, QWidget* parent = nullptr);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  SystemModel& model_;
   void BuildControls();
   void Form_Load();
   void SetRowEnabled(int row, bool enabled);

@@ -25,7 +25,7 @@ constexpr int kButtonLeft = 2880, kButtonWidth = 1212, kButtonHeight = 372;
 
 }  // namespace
 
-frmGpib::frmGpib(QWidget* parent) : QDialog(parent) {
+frmGpib::frmGpib(SystemModel& model, QWidget* parent) : QDialog(parent), model_(model) {
   setObjectName("frmGpib");
   setWindowTitle("GPIB Configuration");
   BuildControls();
@@ -74,7 +74,7 @@ void frmGpib::BuildControls() {
 }
 
 void frmGpib::Form_Load() {
-  const GpibDevice& gpib = gSys.Link.Gpib;
+  const GpibDevice& gpib = model_.gSys.Link.Gpib;
   if (gpib.ud >= 0 && gpib.ud < kCards) {
     optId[static_cast<std::size_t>(gpib.ud)]->setChecked(true);
   }
@@ -91,7 +91,7 @@ void frmGpib::Form_Load() {
 // The link takes the new pair before the library does, so it keeps it even when the
 // library call fails; the dialog then stays open for another try or Close.
 void frmGpib::cmdOK_Click() {
-  GpibDevice& gpib = gSys.Link.Gpib;
+  GpibDevice& gpib = model_.gSys.Link.Gpib;
   gpib.ud = iGpibCard;
   gpib.iAddr = static_cast<std::int16_t>(lstAddress->currentRow());
   const bool done = ui::HandlerGuard("cmdOK_Click").Run([&] {

@@ -17,6 +17,10 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
+namespace panel {
+struct SystemModel;
+}  // namespace panel
+
 namespace panel::dialogs {
 
 class frmGpib : public QDialog {
@@ -26,9 +30,11 @@ class frmGpib : public QDialog {
   static constexpr int kCards = 4;
   static constexpr int kAddresses = 32;
 
-  explicit frmGpib(QWidget* parent = nullptr);
+  /// model: the system the window shows and changes; it outlives the window.
+  explicit frmGpib(SystemModel& model, QWidget* parent = nullptr);
 
  private:
+  SystemModel& model_;
   void BuildControls();
   void Form_Load();
   void cmdOK_Click();

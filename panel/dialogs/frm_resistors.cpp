@@ -34,7 +34,7 @@ constexpr const char* kNotFitted = "not fitted";
 
 }  // namespace
 
-frmResistors::frmResistors(QWidget* parent) : QDialog(parent) {
+frmResistors::frmResistors(SystemModel& model, QWidget* parent) : QDialog(parent), model_(model) {
   setObjectName("frmResistors");
   setWindowTitle("Resistors");
   BuildControls();
@@ -73,7 +73,7 @@ void frmResistors::BuildControls() {
 void frmResistors::Form_Load() {
   aResistor.fill(0.0F);
   ui::HandlerGuard("Form_Load").Run([&] {
-    kx81GetTable(gSys.Link, kResistorTable, aResistor);
+    kx81GetTable(model_.gSys.Link, kResistorTable, aResistor);
     for (std::size_t i = 0; i < kRows; ++i) {
       if (aResistor[i] >= 0.0F) {
         txtResistor[i]->setText(QString::fromStdString(ShortNumberText(aResistor[i])));
@@ -83,9 +83,9 @@ void frmResistors::Form_Load() {
     }
   });
   ui::HandlerGuard("Form_Load").Run([&] {
-    const ChannelInfo& channel = SelectedChannel();
+    const ChannelInfo& channel = model_.SelectedChannel();
     for (std::size_t i = 0; i < kRows && channel.iAmp > -1; ++i) {
-      if (!AmpOfChannel(channel).aCaps[kFirstResistorCap + i]) {
+      if (!model_.AmpOfChannel(channel).aCaps[kFirstResistorCap + i]) {
         txtResistor[i]->setEnabled(false);
       }
     }
@@ -106,7 +106,7 @@ void frmResistors::cmdOK_Click() {
       }
       const float value = ToSingle(NumberScan(text.toStdString()));
       if (value != aResistor[i]) {
-        kx81SetResistor(gSys.Link, static_cast<std::int16_t>(i), value);
+        kx81SetResistor(model_.gSys.Link, static_cast<std::int16_t>(i), value);
       }
     }
   });

@@ -14,6 +14,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace panel {
+struct SystemModel;
+}  // namespace panel
+
 namespace panel::dialogs {
 
 class frmResistors : public QDialog {
@@ -24,9 +28,11 @@ class frmResistors : public QDialog {
   /// The resistor table (table 5) has one more entry than the dialog shows.
   static constexpr int kTableEntries = 5;
 
-  explicit frmResistors(QWidget* parent = nullptr);
+  /// model: the system the window shows and changes; it outlives the window.
+  explicit frmResistors(SystemModel& model, QWidget* parent = nullptr);
 
  private:
+  SystemModel& model_;
   void BuildControls();
   void Form_Load();
   void cmdOK_Click();

@@ -28,7 +28,7 @@ QLabel* Line(QWidget* parent, const char* name, int top) {
 
 }  // namespace
 
-frmVersion::frmVersion(QWidget* parent) : QDialog(parent) {
+frmVersion::frmVersion(SystemModel& model, QWidget* parent) : QDialog(parent), model_(model) {
   setObjectName("frmVersion");
   setWindowTitle("Version");
   lblSystem = Line(this, "lblSystem", 240);
@@ -45,10 +45,10 @@ frmVersion::frmVersion(QWidget* parent) : QDialog(parent) {
 void frmVersion::Form_Load() {
   const bool done = ui::HandlerGuard("Form_Load").ReportShownToo().Run([&] {
     std::string version;
-    kx81GetSystemVersion(gSys.Link, version);
+    kx81GetSystemVersion(model_.gSys.Link, version);
     lblSystem->setText(QString::fromStdString(SystemVersionLine(version)));
     std::string revision;
-    lib::kx81RdFwRev(SelectedChannel().iSlot, revision);
+    lib::kx81RdFwRev(model_.SelectedChannel().iSlot, revision);
     lblChannel->setText(QString::fromStdString(ChannelVersionLine(revision)));
   });
   if (!done) {

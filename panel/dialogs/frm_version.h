@@ -10,15 +10,21 @@
 class QLabel;
 class QPushButton;
 
+namespace panel {
+struct SystemModel;
+}  // namespace panel
+
 namespace panel::dialogs {
 
 class frmVersion : public QDialog {
   Q_OBJECT
 
  public:
-  explicit frmVersion(QWidget* parent = nullptr);
+  /// model: the system the window shows and changes; it outlives the window.
+  explicit frmVersion(SystemModel& model, QWidget* parent = nullptr);
 
  private:
+  SystemModel& model_;
   void Form_Load();
 
   QLabel* lblSystem = nullptr;

@@ -51,13 +51,13 @@ ui::HandlerGuard ListGuard(std::string_view name, const int& i, const List& list
 // amplifier controls: its lists would otherwise offer made-up entries (an excitation of 0)
 // that a click would send.
 void frmPanel81::lstChannel_Click() {
-  const BusyScope busy;
-  gSys.iCurChannel = static_cast<std::int16_t>(SelectedLine(*lstChannel));
-  if (gSys.iCurChannel < 0 || static_cast<std::size_t>(gSys.iCurChannel) >= aChannel.size()) {
+  const BusyScope busy(model_.gSys.bBusy);
+  model_.gSys.iCurChannel = static_cast<std::int16_t>(SelectedLine(*lstChannel));
+  if (model_.gSys.iCurChannel < 0 || static_cast<std::size_t>(model_.gSys.iCurChannel) >= model_.aChannel.size()) {
     ShowNoChannel();
     return;
   }
-  const ChannelInfo& ch = aChannel[static_cast<std::size_t>(gSys.iCurChannel)];
+  const ChannelInfo& ch = model_.aChannel[static_cast<std::size_t>(model_.gSys.iCurChannel)];
   const auto leaveDisabled = [this] {
     EnableControls(false);
     chkData->setChecked(false);
@@ -65,13 +65,13 @@ void frmPanel81::lstChannel_Click() {
   };
   ui::HandlerGuard("lstChannel_Click").AfterShown(leaveDisabled).Run([&] {
     DisplayChannelInfo(ch);
-    if (IsAmplifier(ch.iCommandSet) && AmpOfChannel(ch).bMapped) {
-      DisplayAmp(AmpOfChannel(ch));
+    if (IsAmplifier(ch.iCommandSet) && model_.AmpOfChannel(ch).bMapped) {
+      DisplayAmp(model_.AmpOfChannel(ch));
     } else {
       DisableAmp();
       chkData->setText(kReadDataCaption);
     }
-    kx81SetChannel(gSys.Link, ch.iSlot);
+    kx81SetChannel(model_.gSys.Link, ch.iSlot);
     if (bSelectFailed_) {
       chkData->setEnabled(true);
       bSelectFailed_ = false;
@@ -82,7 +82,7 @@ void frmPanel81::lstChannel_Click() {
 
 // No channel selected: nothing of the channel shown before stays on the window.
 void frmPanel81::ShowNoChannel() {
-  gSys.iCurChannel = -1;
+  model_.gSys.iCurChannel = -1;
   EnableControls(false);
   lblSerialNumber->setText(Text(SerialNumberCaption("")));
   lblModelNumber->setText(Text(ModelNumberCaption("")));

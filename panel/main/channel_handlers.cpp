@@ -35,8 +35,8 @@ void SetBit(std::int16_t& bits, std::int16_t mask, bool on) {
 }
 
 /// The second box of the gain and filter lists, unless only the auto-zero bit was set.
-void OtherKxError(std::string_view list) {
-  if (!AutoZeroStatusOnly()) ShowMessage("Other KX error in " + std::string(list));
+void OtherKxError(const InstrumentLink& link, std::string_view list) {
+  if (!AutoZeroStatusOnly(link)) ShowMessage("Other KX error in " + std::string(list));
 }
 
 template <std::size_t N>
@@ -47,66 +47,66 @@ std::int16_t EntryAt(const std::array<std::int16_t, N>& list, int line) {
 
 /// Selects the line whose entry equals code (none when no entry does), quietly.
 template <std::size_t N>
-void SelectEntry(QListWidget& lst, const std::array<std::int16_t, N>& list, std::int16_t code) {
+void SelectEntry(QListWidget& lst, const std::array<std::int16_t, N>& list, std::int16_t code, bool& bBusy) {
   int line = -1;
   for (std::size_t i = 0; i < N; ++i) {
     if (list[i] == code) line = static_cast<int>(i);
   }
-  BusyScope busy;
+  const BusyScope busy(bBusy);
   SelectLine(lst, line);
 }
 
 }  // namespace
 
 void frmPanel81::lstGain_Click() {
-  if (gSys.bBusy) return;
-  ui::HandlerGuard("lstGain_Click").AfterShown([] { OtherKxError("lstGain"); }).Run([&] {
-    ParamTable& gain = SelectedAmp().Gain;
+  if (model_.gSys.bBusy) return;
+  ui::HandlerGuard("lstGain_Click").AfterShown([this] { OtherKxError(model_.gSys.Link, "lstGain"); }).Run([&] {
+    ParamTable& gain = SelectedAmp(model_).Gain;
     gain.iCurIndex = static_cast<std::int16_t>(SelectedLine(*lstGain));
     if (gain.iCurIndex != -1) gain.fValue = TableValue(gain, gain.iCurIndex);
     txtGain->setText(QString::fromStdString(ValueText(gain.fValue)));
-    kx81SetGain(gSys.Link, gain.fValue, kFalse);
+    kx81SetGain(model_.gSys.Link, gain.fValue, kFalse);
     UpdateChkData();
   });
 }
 
 void frmPanel81::lstFilter_Click() {
-  if (gSys.bBusy) return;
-  ui::HandlerGuard("lstFilter_Click").AfterShown([] { OtherKxError("lstFilter"); }).Run([&] {
-    ParamTable& filter = SelectedAmp().Filter;
+  if (model_.gSys.bBusy) return;
+  ui::HandlerGuard("lstFilter_Click").AfterShown([this] { OtherKxError(model_.gSys.Link, "lstFilter"); }).Run([&] {
+    ParamTable& filter = SelectedAmp(model_).Filter;
     filter.iCurIndex = static_cast<std::int16_t>(SelectedLine(*lstFilter));
     filter.fValue = TableValue(filter, filter.iCurIndex);
-    kx81SetFilter(gSys.Link, filter.fValue);
+    kx81SetFilter(model_.gSys.Link, filter.fValue);
     UpdateChkData();
   });
 }
 
 void frmPanel81::lstExc_Click() {
-  if (gSys.bBusy) return;
+  if (model_.gSys.bBusy) return;
   ui::HandlerGuard("lstExc_Click").Run([&] {
-    AmpInfo& amp = SelectedAmp();
+    AmpInfo& amp = SelectedAmp(model_);
     if (amp.iExcMode == kExcOff) return;
     const bool voltage = amp.iExcMode == kExcVoltage;
     ParamTable& exc = voltage ? amp.ExcV : amp.ExcI;
     exc.iCurIndex = static_cast<std::int16_t>(SelectedLine(*lstExc));
     exc.fValue = TableValue(exc, exc.iCurIndex);
     if (voltage) {
-      kx81SetExcV(gSys.Link, exc.fValue);
+      kx81SetExcV(model_.gSys.Link, exc.fValue);
     } else {
-      kx81SetExcI(gSys.Link, exc.fValue);
+      kx81SetExcI(model_.gSys.Link, exc.fValue);
     }
   });
 }
 
 void frmPanel81::lstInput_Click() {
-  if (gSys.bBusy) return;
+  if (model_.gSys.bBusy) return;
   const auto reread = [this] {
-    if (!AutoZeroStatusOnly()) RereadInputMode();
+    if (!AutoZeroStatusOnly(model_.gSys.Link)) RereadInputMode();
   };
   ui::HandlerGuard("lstInput_Click").AfterShown(reread).Run([&] {
-    AmpInfo& amp = SelectedAmp();
+    AmpInfo& amp = SelectedAmp(model_);
     amp.iInputMode = EntryAt(amp.aModeList, SelectedLine(*lstInput));
-    kx81SetInputMode(gSys.Link, amp.iInputMode);
+    kx81SetInputMode(model_.gSys.Link, amp.iInputMode);
     UpdateChkData();
   });
 }
@@ -115,29 +115,29 @@ void frmPanel81::lstInput_Click() {
 // that query has been shown too and leaves the list as it is.
 void frmPanel81::RereadInputMode() {
   ui::HandlerGuard("lstInput_Click").Run([&] {
-    AmpInfo& amp = SelectedAmp();
-    kx81GetInputMode(gSys.Link, amp.iInputMode);
-    SelectEntry(*lstInput, amp.aModeList, amp.iInputMode);
+    AmpInfo& amp = SelectedAmp(model_);
+    kx81GetInputMode(model_.gSys.Link, amp.iInputMode);
+    SelectEntry(*lstInput, amp.aModeList, amp.iInputMode, model_.gSys.bBusy);
   });
 }
 
 void frmPanel81::clbAzro_Click() {
-  if (gSys.bBusy) return;
+  if (model_.gSys.bBusy) return;
   // After a refused mode the list shows the mode the panel last knew the amplifier in.
   const auto showKnownMode = [this] {
-    const AmpInfo* amp = CurrentAmp();
+    const AmpInfo* amp = model_.CurrentAmp();
     if (amp == nullptr) return;
-    const BusyScope busy;
+    const BusyScope busy(model_.gSys.bBusy);
     clbAzro->setCurrentIndex(-1);
     for (std::size_t i = 0; i < amp->aAzroList.size(); ++i) {
       if (amp->aAzroList[i] == amp->iAzroMode) clbAzro->setCurrentIndex(static_cast<int>(i));
     }
   };
   ui::HandlerGuard("clbAzro_Click").AfterShown(showKnownMode).Run([&] {
-    AmpInfo& amp = SelectedAmp();
+    AmpInfo& amp = SelectedAmp(model_);
     const std::int16_t m = EntryAt(amp.aAzroList, clbAzro->currentIndex());
     // A set auto-zero error bit alone is the instrument's answer to a mode it did take.
-    PassAutoZeroStatusOnly([&] { kx81SetAzroMode(gSys.Link, m); });
+    PassAutoZeroStatusOnly(model_.gSys.Link, [&] { kx81SetAzroMode(model_.gSys.Link, m); });
     amp.iAzroMode = m;
     SetBit(amp.iOpMode, kOpAzroEnabled | kOpExtAzro, false);
     if (m == kAzroInternal) SetBit(amp.iOpMode, kOpAzroEnabled, true);
@@ -146,29 +146,29 @@ void frmPanel81::clbAzro_Click() {
 }
 
 void frmPanel81::chkBalance_Click() {
-  if (gSys.bBusy) return;
+  if (model_.gSys.bBusy) return;
   ui::HandlerGuard("chkBalance_Click").Run([&] {
-    AmpInfo& amp = SelectedAmp();
-    kx81SetOpMode2(gSys.Link, kSwitchBalance, BoxValue(*chkBalance));
+    AmpInfo& amp = SelectedAmp(model_);
+    kx81SetOpMode2(model_.gSys.Link, kSwitchBalance, BoxValue(*chkBalance));
     SetBit(amp.iOpMode, kOpBalance, chkBalance->isChecked());
   });
 }
 
 void frmPanel81::chkRemoteSense_Click() {
-  if (gSys.bBusy) return;
+  if (model_.gSys.bBusy) return;
   ui::HandlerGuard("chkRemoteSense_Click").Run([&] {
-    AmpInfo& amp = SelectedAmp();
+    AmpInfo& amp = SelectedAmp(model_);
     SetBit(amp.iOpMode, kOpRemoteSense, chkRemoteSense->isChecked());
-    kx81SetOpMode2(gSys.Link, kSwitchRemoteSense, BoxValue(*chkRemoteSense));
+    kx81SetOpMode2(model_.gSys.Link, kSwitchRemoteSense, BoxValue(*chkRemoteSense));
   });
 }
 
 void frmPanel81::chkZcal_Click() {
-  if (gSys.bBusy) return;
+  if (model_.gSys.bBusy) return;
   ui::HandlerGuard("chkZcal_Click").Run([&] {
-    AmpInfo& amp = SelectedAmp();
+    AmpInfo& amp = SelectedAmp(model_);
     SetBit(amp.iOpMode, kOpZcal, chkZcal->isChecked());
-    kx81SetOpMode2(gSys.Link, kSwitchZcal, BoxValue(*chkZcal));
+    kx81SetOpMode2(model_.gSys.Link, kSwitchZcal, BoxValue(*chkZcal));
     UpdateChkData();
   });
 }
@@ -180,9 +180,9 @@ void frmPanel81::chkZcal_Click() {
 // A refused switch has been shown; the panel's copy and the display keep the operator's
 // choice, as for the check boxes.
 void frmPanel81::optExcMode_Click(int Index) {
-  if (gSys.bBusy) return;
+  if (model_.gSys.bBusy) return;
   ui::HandlerGuard("optExcMode_Click").Run([&] {
-    AmpInfo& amp = SelectedAmp();
+    AmpInfo& amp = SelectedAmp(model_);
     amp.iExcMode = static_cast<std::int16_t>(Index);
     const bool on = Index != kExcOff;
     if (on) {
@@ -193,19 +193,19 @@ void frmPanel81::optExcMode_Click(int Index) {
       lstExc->setEnabled(false);
     }
     SetBit(amp.iOpMode, kOpExcOn, on);
-    kx81SetOpMode2(gSys.Link, kSwitchExcitation, on ? kTrue : kFalse);
+    kx81SetOpMode2(model_.gSys.Link, kSwitchExcitation, on ? kTrue : kFalse);
   });
 }
 
 void frmPanel81::mnuAmpBalance_Click() {
   ui::HandlerGuard("mnuAmpBalance_Click").Run([&] {
-    kx81DoAbal(gSys.Link);
+    kx81DoAbal(model_.gSys.Link);
   });
 }
 
 void frmPanel81::mnuAmpAutozero_Click() {
   ui::HandlerGuard("mnuAmpAutozero_Click").Run([&] {
-    kx81DoAzro(gSys.Link);
+    kx81DoAzro(model_.gSys.Link);
     UpdateChkData();
   });
 }
@@ -215,9 +215,9 @@ void frmPanel81::UpdateChkData() {
   ui::HandlerGuard trap("UpdateChkData");
   trap.Detail([&v] { return "i=" + SignedIntText(v); });
   trap.AfterShown([this] { chkData->setChecked(false); }).Run([&] {
-    const ChannelInfo* ch = CurrentChannel();
+    const ChannelInfo* ch = model_.CurrentChannel();
     if (ch == nullptr || !IsAmplifier(ch->iCommandSet)) return;
-    kx81ReadData(gSys.Link, v);
+    kx81ReadData(model_.gSys.Link, v);
     chkData->setText(QString::fromStdString(ReadingCaption(v, ch->iDigType)));
   });
 }

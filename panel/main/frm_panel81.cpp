@@ -75,7 +75,7 @@ W* Named(W* widget, const char* name) {
 
 }  // namespace
 
-frmPanel81::frmPanel81(QWidget* parent) : QMainWindow(parent) {
+frmPanel81::frmPanel81(SystemModel& model, QWidget* parent) : QMainWindow(parent), model_(model) {
   setObjectName("frmPanel81");
   setWindowTitle("Panel 81");
   setWindowIcon(QIcon(ui::ProgramIcon()));
@@ -213,9 +213,9 @@ void frmPanel81::ApplyLayout(const MainLayout& l) {
 void frmPanel81::Form_Load() {
   ui::HandlerGuard("Form_Load").ReportShownToo().Run([&] {
     iMargin = static_cast<std::int16_t>(MarginTwips(TwipsPerPixelX()));
-    gSys.Link.Gpib.ud = kBoard;
-    gSys.Link.Gpib.iAddr = kAddress;
-    lib::kx81SetAddress(gSys.Link.Gpib.ud, gSys.Link.Gpib.iAddr);
+    model_.gSys.Link.Gpib.ud = kBoard;
+    model_.gSys.Link.Gpib.iAddr = kAddress;
+    lib::kx81SetAddress(model_.gSys.Link.Gpib.ud, model_.gSys.Link.Gpib.iAddr);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       const QRect s = screen->geometry();
       // move() places the frame, resize() the window inside it.

@@ -36,7 +36,10 @@ class frmPanel81 : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit frmPanel81(QWidget* parent = nullptr);
+  /// model: the system the window shows and changes; it outlives the window.
+  explicit frmPanel81(SystemModel& model, QWidget* parent = nullptr);
+  /// The system model the window and the windows it opens work on.
+  SystemModel& model() { return model_; }
   ~frmPanel81() override;
 
   /// Start-up: margin, link address 0/29 for the panel and the library, window placement,
@@ -153,6 +156,7 @@ class frmPanel81 : public QMainWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
+  SystemModel& model_;
   // Construction (frm_panel81.cpp).
   void CreateControls();
   void CreateParameterControls(QWidget* client);

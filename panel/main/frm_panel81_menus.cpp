@@ -48,15 +48,21 @@ QMenu* Menu(QMenuBar* bar, const char* caption, const char* name) {
   return menu;
 }
 
-/// Loads a dialog, lets place move it, shows it modally and unloads it when it is hidden.
-/// The dialogs report their own failures; anything that still gets out is shown under the
-/// menu handler's name.
+/// Loads a dialog (handing it the system model when it takes one), lets place move it, shows
+/// it modally and unloads it when it is hidden. The dialogs report their own failures;
+/// anything that still gets out is shown under the menu handler's name.
 template <typename Dialog, typename Place>
-void RunDialog(QWidget* main, Place place, std::string_view handler) {
+void RunDialog(SystemModel& model, QWidget* main, Place place, std::string_view handler) {
   ui::HandlerGuard(handler).Run([&] {
-    Dialog dialog(main);
-    place(dialog, *main);
-    dialog.exec();
+    if constexpr (std::is_constructible_v<Dialog, SystemModel&, QWidget*>) {
+      Dialog dialog(model, main);
+      place(dialog, *main);
+      dialog.exec();
+    } else {
+      Dialog dialog(main);
+      place(dialog, *main);
+      dialog.exec();
+    }
   });
 }
 
@@ -182,15 +188,15 @@ void frmPanel81::mnuRemapSystem_Click() {
 
 void frmPanel81::mnuGpibClear_Click() {
   ui::HandlerGuard("mnuGpibClear_Click").ReportShownToo().Run([&] {
-    BusDevClear(gSys.Link.Gpib);
+    BusDevClear(model_.gSys.Link.Gpib);
   });
 }
 
 // The status line names the address the panel now talks to, which nothing has mapped yet.
 void frmPanel81::mnuGpibConfigure_Click() {
-  const GpibDevice before = gSys.Link.Gpib;
-  RunDialog<dialogs::frmGpib>(this, dialogs::PlaceAtLeftTop, "mnuGpibConfigure_Click");
-  const GpibDevice& now = gSys.Link.Gpib;
+  const GpibDevice before = model_.gSys.Link.Gpib;
+  RunDialog<dialogs::frmGpib>(model_, this, dialogs::PlaceAtLeftTop, "mnuGpibConfigure_Click");
+  const GpibDevice& now = model_.gSys.Link.Gpib;
   if (now.ud != before.ud || now.iAddr != before.iAddr) {
     lblStatus->setText(QString::fromStdString(NotMappedLine(CurrentLinkTarget(now.ud, now.iAddr))));
   }
@@ -198,22 +204,22 @@ void frmPanel81::mnuGpibConfigure_Click() {
 
 void frmPanel81::mnuSystem_Click() {
   ui::HandlerGuard("mnuSystem_Click").ReportShownToo().Run([&] {
-    mnuSystemVersion->setEnabled(gSys.bOnline);
-    mnuSystemDebug->setEnabled(gSys.bOnline);
+    mnuSystemVersion->setEnabled(model_.gSys.bOnline);
+    mnuSystemDebug->setEnabled(model_.gSys.bOnline);
   });
 }
 
 void frmPanel81::mnuSystemVersion_Click() {
-  RunDialog<dialogs::frmVersion>(this, dialogs::PlaceCentredOver, "mnuSystemVersion_Click");
+  RunDialog<dialogs::frmVersion>(model_, this, dialogs::PlaceCentredOver, "mnuSystemVersion_Click");
 }
 
 void frmPanel81::mnuSystemDebug_Click() {
-  RunDialog<dialogs::frm8100SysMode>(this, dialogs::PlaceCentredOver, "mnuSystemDebug_Click");
+  RunDialog<dialogs::frm8100SysMode>(model_, this, dialogs::PlaceCentredOver, "mnuSystemDebug_Click");
 }
 
 void frmPanel81::mnuAmp_Click() {
-  const ChannelInfo* ch = CurrentChannel();
-  const AmpInfo* amp = CurrentAmp();
+  const ChannelInfo* ch = model_.CurrentChannel();
+  const AmpInfo* amp = model_.CurrentAmp();
   // After a refused channel select the instrument still addresses the previous channel:
   // no item may act on it, the dialogs no more than Balance and Zero.
   if (ch == nullptr || amp == nullptr || bSelectFailed_) {
@@ -231,25 +237,24 @@ void frmPanel81::mnuAmp_Click() {
 
 void frmPanel81::mnuAmpDigitize_Click() {
   ui::HandlerGuard("mnuAmpDigitize_Click").Run([&] {
-    ShowReadData(this, geometry());
+    ShowReadData(model_, this, geometry());
   });
 }
 
 void frmPanel81::mnuAmpResistors_Click() {
-  RunDialog<dialogs::frmResistors>(this, dialogs::PlaceAtLeftTop, "mnuAmpResistors_Click");
+  RunDialog<dialogs::frmResistors>(model_, this, dialogs::PlaceAtLeftTop, "mnuAmpResistors_Click");
 }
 
 void frmPanel81::mnuAmpAttenuator_Click() {
-  RunDialog<dialogs::frmAttenuator>(this, dialogs::PlaceAtLeftTop, "mnuAmpAttenuator_Click");
+  RunDialog<dialogs::frmAttenuator>(model_, this, dialogs::PlaceAtLeftTop, "mnuAmpAttenuator_Click");
 }
 
 void frmPanel81::mnuAmpDacs_Click() {
-  RunDialog<dialogs::frmDacs>(this, dialogs::PlaceAtLeftTopWithWidth, "mnuAmpDacs_Click");
+  RunDialog<dialogs::frmDacs>(model_, this, dialogs::PlaceAtLeftTopWithWidth, "mnuAmpDacs_Click");
 }
 
 void frmPanel81::mnuHelpAbout_Click() {
-  RunDialog<dialogs::frmAbout>(
-      this,
+  RunDialog<dialogs::frmAbout>(model_, this,
       [](QWidget& dialog, const QWidget& main) { dialogs::PlaceCentredOnScreen(dialog, &main); },
       "mnuHelpAbout_Click");
 }

@@ -28,7 +28,7 @@ constexpr int kKeyEnter = 13;
 
 void frmPanel81::SyncGainList(const ParamTable& gain) {
   if (gain.iCurIndex == SelectedLine(*lstGain)) return;
-  BusyScope busy;
+  const BusyScope busy(model_.gSys.bBusy);
   SelectLine(*lstGain, gain.iCurIndex);
 }
 
@@ -36,9 +36,9 @@ void frmPanel81::SpinGain(bool bUp, std::string_view handler) {
   ParamTable* gain = nullptr;
   std::int16_t bVariable = 0;
   const bool go =
-      ResumeStep(handler, [&] { gain = &SelectedAmp().Gain; }) &&
-      ResumeStep(handler, [&] { kx81TweakGain(gSys.Link, bUp ? kTrue : kFalse); }) &&
-      ResumeStep(handler, [&] { kx81GetGain(gSys.Link, gain->fValue, bVariable); }) &&
+      ResumeStep(handler, [&] { gain = &SelectedAmp(model_).Gain; }) &&
+      ResumeStep(handler, [&] { kx81TweakGain(model_.gSys.Link, bUp ? kTrue : kFalse); }) &&
+      ResumeStep(handler, [&] { kx81GetGain(model_.gSys.Link, gain->fValue, bVariable); }) &&
       ResumeStep(handler, [&] {
         txtGain->setText(QString::fromStdString(ValueText(gain->fValue)));
         FindTableIndex(*gain);
@@ -65,15 +65,15 @@ void frmPanel81::txtGain_LostFocus() {
   float g = 0.0F;
   std::int16_t bVariable = 0;
   bool go = ResumeStep(kHandler, [&] {
-    gain = &SelectedAmp().Gain;
+    gain = &SelectedAmp(model_).Gain;
     g = static_cast<float>(NumberScan(txtGain->text().toStdString()));
     if (gain->fValue == 0.0F) RaiseError(kErrDivisionByZero);
   });
   if (go && std::fabs(static_cast<double>(g) / gain->fValue - 1.0) > kGainTolerance) {
-    go = ResumeStep(kHandler, [&] { kx81SetGain(gSys.Link, g, kTrue); }) &&
+    go = ResumeStep(kHandler, [&] { kx81SetGain(model_.gSys.Link, g, kTrue); }) &&
          ResumeStep(kHandler, [&] { UpdateChkData(); });
   }
-  go = go && ResumeStep(kHandler, [&] { kx81GetGain(gSys.Link, g, bVariable); }) &&
+  go = go && ResumeStep(kHandler, [&] { kx81GetGain(model_.gSys.Link, g, bVariable); }) &&
        ResumeStep(kHandler, [&] {
          txtGain->setText(QString::fromStdString(ValueText(g)));
          gain->fValue = g;

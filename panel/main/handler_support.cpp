@@ -12,10 +12,10 @@ constexpr std::int16_t kStbAutoZeroOnly = 0x10;
 
 }  // namespace
 
-AmpInfo& SelectedAmp() {
-  ChannelInfo& ch = SelectedChannel();
+AmpInfo& SelectedAmp(SystemModel& model) {
+  ChannelInfo& ch = model.SelectedChannel();
   if (!IsAmplifier(ch.iCommandSet)) RaiseError(kErrSubscriptOutOfRange);
-  return AmpOfChannel(ch);
+  return model.AmpOfChannel(ch);
 }
 
 float TableValue(const ParamTable& tbl, int line) {
@@ -23,13 +23,13 @@ float TableValue(const ParamTable& tbl, int line) {
   return tbl.aValues[static_cast<std::size_t>(line)];
 }
 
-bool AutoZeroStatusOnly() { return gSys.Link.iStatusByte == kStbAutoZeroOnly; }
+bool AutoZeroStatusOnly(const InstrumentLink& link) { return link.iStatusByte == kStbAutoZeroOnly; }
 
-void PassAutoZeroStatusOnly(const std::function<void()>& step) {
+void PassAutoZeroStatusOnly(const InstrumentLink& link, const std::function<void()>& step) {
   try {
     step();
   } catch (...) {
-    if (CurrentErrorNumber() != kErrAlreadyShown || !AutoZeroStatusOnly()) throw;
+    if (CurrentErrorNumber() != kErrAlreadyShown || !AutoZeroStatusOnly(link)) throw;
   }
 }
 

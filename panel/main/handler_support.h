@@ -12,15 +12,15 @@
 namespace panel {
 
 /// The selected channel's amplifier; error 9 when no amplifier channel is selected.
-AmpInfo& SelectedAmp();
+AmpInfo& SelectedAmp(SystemModel& model);
 /// tbl.aValues(line); error 9 for a line outside the table (no line selected).
 float TableValue(const ParamTable& tbl, int line);
 /// The last failed transaction's status byte was the auto-zero bit alone (0x10), which the
 /// handlers treat as an expected answer.
-bool AutoZeroStatusOnly();
+bool AutoZeroStatusOnly(const InstrumentLink& link);
 /// Runs step; a failure whose status is the auto-zero bit alone counts as done, any other
 /// error goes on to the caller.
-void PassAutoZeroStatusOnly(const std::function<void()>& step);
+void PassAutoZeroStatusOnly(const InstrumentLink& link, const std::function<void()>& step);
 
 /// Counts one running event handler of the window for its lifetime (with every report it
 /// shows, whose box runs its own event loop): the reading timer waits while any runs.

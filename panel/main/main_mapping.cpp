@@ -58,24 +58,24 @@ bool frmPanel81::LocateAndMap() {
   const bool done = ui::HandlerGuard("MapSystem").OnError([this] { mapping_.failure = CurrentFailureText(); }).Run([&] {
     std::array<std::int16_t, kSlotCount> aPresent{};
     SplashShowTrapped();
-    mapping_.iFindStatus = GoOnline();
-    mapping_.iberr = gSys.Link.Gpib.iberr;
-    mapping_.bOnline = gSys.bOnline;
-    mapping_.bKeptList = !gSys.bOnline && lstChannel->count() > 0;
+    mapping_.iFindStatus = GoOnline(model_);
+    mapping_.iberr = model_.gSys.Link.Gpib.iberr;
+    mapping_.bOnline = model_.gSys.bOnline;
+    mapping_.bKeptList = !model_.gSys.bOnline && lstChannel->count() > 0;
     bool enable = false;
-    if (gSys.bOnline) {
+    if (model_.gSys.bOnline) {
       ClearList(*lstChannel);
       SplashMessage("Mapping System");
-      kx81GetSystem(gSys.Link, aPresent);
+      kx81GetSystem(model_.gSys.Link, aPresent);
       mapping_.iChannels = static_cast<int>(std::ranges::count_if(aPresent, [](std::int16_t p) { return p != 0; }));
       if (mapping_.iChannels == 0) {
         SplashRemoveTrapped();
         return;
       }
       MapSlots(aPresent);
-      for (std::size_t i = 0; i < aChannel.size(); ++i) {
-        SplashMessage(QString::fromStdString("Mapping channel " + SignedIntText(aChannel[i].iSlot)));
-        MapChannel(static_cast<int>(i));
+      for (std::size_t i = 0; i < model_.aChannel.size(); ++i) {
+        SplashMessage(QString::fromStdString("Mapping channel " + SignedIntText(model_.aChannel[i].iSlot)));
+        MapChannel(model_, static_cast<int>(i));
       }
       enable = true;
     }
@@ -96,24 +96,24 @@ bool frmPanel81::LocateAndMap() {
 // selection's index means nothing in the new table: no channel is selected until the mapping
 // selects one.
 void frmPanel81::MapSlots(const std::array<std::int16_t, kSlotCount>& aPresent) {
-  aChannel.clear();
-  aAmp.clear();
-  gSys.iCurChannel = -1;
+  model_.aChannel.clear();
+  model_.aAmp.clear();
+  model_.gSys.iCurChannel = -1;
   for (std::int16_t slot = 0; slot < kSlotCount; ++slot) {
     if (aPresent[static_cast<std::size_t>(slot)] == 0) continue;
     mapping_.iSlot = slot;
     ChannelInfo ch;
     ch.iSlot = slot;
-    kx81SetChannel(gSys.Link, slot);
-    kx81GetSerialNumber(gSys.Link, ch.sSerialNumber);
-    kx81GetModelNumber(gSys.Link, ch.sModelNumber);
+    kx81SetChannel(model_.gSys.Link, slot);
+    kx81GetSerialNumber(model_.gSys.Link, ch.sSerialNumber);
+    kx81GetModelNumber(model_.gSys.Link, ch.sModelNumber);
     lib::kx81RdCommandSet(slot, ch.iCommandSet);
     lib::kx81RdDigType(slot, ch.iDigType);
     if (IsAmplifier(ch.iCommandSet)) {
-      ch.iAmp = static_cast<std::int16_t>(aAmp.size());
-      aAmp.emplace_back();
+      ch.iAmp = static_cast<std::int16_t>(model_.aAmp.size());
+      model_.aAmp.emplace_back();
     }
-    aChannel.push_back(ch);
+    model_.aChannel.push_back(ch);
     lstChannel->addItem(QString::fromStdString(SignedIntText(slot)));
   }
   mapping_.iSlot = -1;
@@ -121,11 +121,11 @@ void frmPanel81::MapSlots(const std::array<std::int16_t, kSlotCount>& aPresent) 
 
 void frmPanel81::ShowMappingStatus() {
   if (mapping_.failure.empty() && mapping_.bOnline && mapping_.iChannels > 0) {
-    for (const ChannelInfo& ch : aChannel) {
-      if (IsAmplifier(ch.iCommandSet) && !AmpOfChannel(ch).bMapped) mapping_.incomplete.push_back(ch.iSlot);
+    for (const ChannelInfo& ch : model_.aChannel) {
+      if (IsAmplifier(ch.iCommandSet) && !model_.AmpOfChannel(ch).bMapped) mapping_.incomplete.push_back(ch.iSlot);
     }
   }
-  const LinkTarget target = CurrentLinkTarget(gSys.Link.Gpib.ud, gSys.Link.Gpib.iAddr);
+  const LinkTarget target = CurrentLinkTarget(model_.gSys.Link.Gpib.ud, model_.gSys.Link.Gpib.iAddr);
   lblStatus->setText(QString::fromStdString(StatusLine(target, mapping_)));
 }
 

@@ -83,31 +83,31 @@ void ReadInstall(std::int16_t iSlot, AmpInfo& amp) {
 
 }  // namespace
 
-std::int16_t GoOnline() {
+std::int16_t GoOnline(SystemModel& model) {
   std::int16_t iFindStatus = kFindFailed;
   ui::HandlerGuard("GoOnline").ReportShownToo().Run([&] {
     SplashMessage("Locating System");
-    gSys.bOnline = BusFindListener(gSys.Link.Gpib, iFindStatus) == 1;
+    model.gSys.bOnline = BusFindListener(model.gSys.Link.Gpib, iFindStatus) == 1;
   });
   return iFindStatus;
 }
 
-void MapChannel(int i) {
+void MapChannel(SystemModel& model, int i) {
   ui::HandlerGuard("MapChannel").ReportShownToo().Run([&] {
-    const ChannelInfo& ch = aChannel.at(static_cast<std::size_t>(i));
-    kx81SetChannel(gSys.Link, ch.iSlot);
+    const ChannelInfo& ch = model.aChannel.at(static_cast<std::size_t>(i));
+    kx81SetChannel(model.gSys.Link, ch.iSlot);
     if (!IsAmplifier(ch.iCommandSet)) return;
-    AmpInfo& amp = AmpOfChannel(ch);
+    AmpInfo& amp = model.AmpOfChannel(ch);
     if (ch.iCommandSet == kCommandSetOldStyle) {
       SetDefaultInstall(amp);
     } else {
-      GetInstall(ch.iSlot, amp);
+      GetInstall(model, ch.iSlot, amp);
     }
-    MapAmp(amp);
+    MapAmp(model, amp);
   });
 }
 
-void GetInstall(std::int16_t iSlot, AmpInfo& amp) {
+void GetInstall(SystemModel& model, std::int16_t iSlot, AmpInfo& amp) {
   ui::HandlerGuard("GetInstall").ReportShownToo().Run([&] {
     ReadInstall(iSlot, amp);
     UpdateModeList(amp);
@@ -115,17 +115,17 @@ void GetInstall(std::int16_t iSlot, AmpInfo& amp) {
   });
 }
 
-void MapAmp(AmpInfo& amp) {
+void MapAmp(SystemModel& model, AmpInfo& amp) {
   ui::HandlerGuard("MapAmp").Run([&] {
-    kx81GetInputMode(gSys.Link, amp.iInputMode);
-    kx81GetOpMode(gSys.Link, amp.iOpMode);
+    kx81GetInputMode(model.gSys.Link, amp.iInputMode);
+    kx81GetOpMode(model.gSys.Link, amp.iOpMode);
     amp.iExcMode = ExcModeOf(amp.iOpMode);
     amp.iAzroMode = AzroModeOf(amp.iOpMode);
     for (const TableQuery& q : kTableQueries) {
       ParamTable& table = amp.*q.table;
       if (table.bInstalled == 0) continue;
-      kx81GetTable(gSys.Link, q.number, std::span<float>(table.aValues));
-      q.present(gSys.Link, table.fValue);
+      kx81GetTable(model.gSys.Link, q.number, std::span<float>(table.aValues));
+      q.present(model.gSys.Link, table.fValue);
       CountTable(table);
       FindTableIndex(table);
     }

@@ -24,13 +24,13 @@ inline constexpr std::int16_t kEeCapsXmonI = 0x1F1;
 /// Shows "Locating System" and sets gSys.bOnline from a listener search at the address;
 /// returns the search's status (kFindOk, kFindNoListener, ...), whose driver error stays in
 /// gSys.Link.Gpib.iberr.
-std::int16_t GoOnline();
+std::int16_t GoOnline(SystemModel& model);
 /// Selects channel i on the instrument and maps its amplifier, if it is one.
-void MapChannel(int i);
+void MapChannel(SystemModel& model, int i);
 /// Reads the option bytes of the amplifier in iSlot into amp and rebuilds its mode lists.
-void GetInstall(std::int16_t iSlot, AmpInfo& amp);
+void GetInstall(SystemModel& model, std::int16_t iSlot, AmpInfo& amp);
 /// Reads the present settings and the installed value tables of the selected channel; marks
 /// the amplifier mapped once all of them have been read.
-void MapAmp(AmpInfo& amp);
+void MapAmp(SystemModel& model, AmpInfo& amp);
 
 }  // namespace panel

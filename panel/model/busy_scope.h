@@ -4,15 +4,13 @@
 // a function, an early return or an error, puts the flag back.
 #pragma once
 
-#include "model/system_model.h"
-
 namespace panel {
 
-/// Sets flag (gSys.bBusy unless told otherwise, or another mark such as the DACs dialog's
-/// call in progress) for its lifetime, then restores it.
+/// Sets flag (gSys.bBusy, or another mark such as the DACs dialog's call in progress) for its
+/// lifetime, then restores it.
 class BusyScope {
  public:
-  explicit BusyScope(bool& flag = gSys.bBusy) : flag_(flag), previous_(flag) { flag_ = true; }
+  explicit BusyScope(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
   ~BusyScope() { flag_ = previous_; }
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;

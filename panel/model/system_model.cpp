@@ -8,10 +8,6 @@
 
 namespace panel {
 
-PanelSystem gSys;
-std::vector<ChannelInfo> aChannel;
-std::vector<AmpInfo> aAmp;
-
 namespace {
 
 /// The option flag that offers each input mode after Transducer, in list order.
@@ -57,14 +53,14 @@ void FillFrom(std::array<std::int16_t, N>& list, std::int16_t from) {
 
 }  // namespace
 
-ChannelInfo* CurrentChannel() {
+ChannelInfo* SystemModel::CurrentChannel() {
   if (gSys.iCurChannel < 0 || static_cast<std::size_t>(gSys.iCurChannel) >= aChannel.size()) {
     return nullptr;
   }
   return &aChannel[static_cast<std::size_t>(gSys.iCurChannel)];
 }
 
-AmpInfo* CurrentAmp() {
+AmpInfo* SystemModel::CurrentAmp() {
   ChannelInfo* ch = CurrentChannel();
   if (ch == nullptr || !IsAmplifier(ch->iCommandSet) || ch->iAmp < 0 ||
       static_cast<std::size_t>(ch->iAmp) >= aAmp.size()) {
@@ -73,13 +69,13 @@ AmpInfo* CurrentAmp() {
   return &aAmp[static_cast<std::size_t>(ch->iAmp)];
 }
 
-ChannelInfo& SelectedChannel() {
+ChannelInfo& SystemModel::SelectedChannel() {
   ChannelInfo* ch = CurrentChannel();
   if (ch == nullptr) RaiseError(kErrSubscriptOutOfRange);
   return *ch;
 }
 
-AmpInfo& AmpOfChannel(const ChannelInfo& channel) {
+AmpInfo& SystemModel::AmpOfChannel(const ChannelInfo& channel) {
   if (channel.iAmp < 0 || static_cast<std::size_t>(channel.iAmp) >= aAmp.size()) {
     RaiseError(kErrSubscriptOutOfRange);
   }

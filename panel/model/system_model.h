@@ -1,5 +1,6 @@
 // The panel's model of the 8100 system: the system record, one entry per mapped channel and
-// one per amplifier with its value tables, filled by the mapping and read by every window.
+// one per amplifier with its value tables, filled by the mapping and read by the windows it
+// is handed to.
 // Also the card-kind and digitizer tables and the plain functions that maintain a table's
 // valid part and an amplifier's offered input and auto-zero modes.
 #pragma once
@@ -121,19 +122,24 @@ struct PanelSystem {
   bool bOnline = false;           // the instrument answered when last located
 };
 
-extern PanelSystem gSys;
-extern std::vector<ChannelInfo> aChannel;
-extern std::vector<AmpInfo> aAmp;
+/// The panel's model of the system: the system record, the channel table and the amplifier
+/// table, under the names the system documents. The program owns one for its whole run and
+/// hands it to each window that reads or changes it; only a successful mapping rebuilds the
+/// tables.
+struct SystemModel {
+  PanelSystem gSys;
+  std::vector<ChannelInfo> aChannel;
+  std::vector<AmpInfo> aAmp;
 
-/// The channel selected in the main window (aChannel(gSys.iCurChannel)); null when none.
-ChannelInfo* CurrentChannel();
-/// The selected channel's amplifier; null when no channel is selected or it is no amplifier.
-AmpInfo* CurrentAmp();
-
-/// aChannel(gSys.iCurChannel); raises error 9 (subscript out of range) when none is selected.
-ChannelInfo& SelectedChannel();
-/// aAmp(channel.iAmp); raises error 9 when the channel has no entry there.
-AmpInfo& AmpOfChannel(const ChannelInfo& channel);
+  /// The channel selected in the main window (aChannel(gSys.iCurChannel)); null when none.
+  ChannelInfo* CurrentChannel();
+  /// The selected channel's amplifier; null when no channel is selected or it is no amplifier.
+  AmpInfo* CurrentAmp();
+  /// aChannel(gSys.iCurChannel); raises error 9 (subscript out of range) when none is selected.
+  ChannelInfo& SelectedChannel();
+  /// aAmp(channel.iAmp); raises error 9 when the channel has no entry there.
+  AmpInfo& AmpOfChannel(const ChannelInfo& channel);
+};
 
 /// Card kinds (ChannelInfo::iCommandSet).
 struct CommandSetInfo {

@@ -29,12 +29,10 @@ struct Mapped {
 
 /// Loads and shows the main window as the program does; the window maps the rack.
 Mapped StartPanel(kxtest::RecordingDevice& rack) {
-  gSys = PanelSystem{};
-  aChannel.clear();
-  aAmp.clear();
+  SystemModel model;
   Mapped mapped;
   {
-    frmPanel81 window;
+    frmPanel81 window(model);
     window.Form_Load();
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));

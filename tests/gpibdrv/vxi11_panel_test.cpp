@@ -16,11 +16,12 @@ using namespace gpibdrv_test;
 
 /// Starts the panel as a technician does and returns what the mapping found.
 std::size_t StartPanel() {
-  panel::frmPanel81 window;
+  panel::SystemModel model;
+  panel::frmPanel81 window(model);
   window.Form_Load();
   window.show();
   QApplication::processEvents();
-  return panel::aChannel.size();
+  return model.aChannel.size();
 }
 
 TEST(Vxi11Panel, StartUpMapsTheRackBehindTheGatewayAsOnTheSimBackend) {

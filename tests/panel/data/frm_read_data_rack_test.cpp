@@ -28,23 +28,24 @@ constexpr int kRackSlot16Bit = 3;  // 8110, 16-bit
 
 class ReadDataOnRack : public ::testing::TestWithParam<int> {
  protected:
+  SystemModel model;
   void SetUp() override {
     gpibdrv::simbus::Reset();
     gpibdrv::simbus::SetTimeout(std::chrono::milliseconds(200));
     gpibdrv::simbus::InstallDevice(0, rack_);
-    gSys = PanelSystem{};
-    gSys.Link.Gpib.ud = 0;
-    gSys.Link.Gpib.iAddr = 29;
+    model.gSys = PanelSystem{};
+    model.gSys.Link.Gpib.ud = 0;
+    model.gSys.Link.Gpib.iAddr = 29;
     ChannelInfo channel;
     channel.iSlot = static_cast<std::int16_t>(GetParam());
     channel.iDigType = static_cast<std::int16_t>(card().digitizer);
-    aChannel = {channel};
-    gSys.iCurChannel = 0;
-    kx81SetChannel(gSys.Link, channel.iSlot);  // the main window selects it on the instrument
+    model.aChannel = {channel};
+    model.gSys.iCurChannel = 0;
+    kx81SetChannel(model.gSys.Link, channel.iSlot);  // the main window selects it on the instrument
   }
   void TearDown() override {
-    aChannel.clear();
-    gSys = PanelSystem{};
+    model.aChannel.clear();
+    model.gSys = PanelSystem{};
     gpibdrv::simbus::Reset();
   }
 
@@ -58,7 +59,7 @@ QString Label(const QWidget& window, const char* name) {
 }
 
 TEST_P(ReadDataOnRack, OpensWithAFirstBlock) {
-  frmReadData window;
+  frmReadData window(model);
   window.show();
   EXPECT_EQ(Label(window, "lblData0"), "Last  100 samples");
   EXPECT_EQ(Label(window, "lblHistory0"), "Last  100 samples");
@@ -82,7 +83,7 @@ TEST_P(ReadDataOnRack, OpensWithAFirstBlock) {
 }
 
 TEST_P(ReadDataOnRack, ConverterFaultEndsTheLoopWithReports) {
-  frmReadData window;
+  frmReadData window(model);
   window.show();
   card().amp->converterFault = true;
   RecordingMessageBox box;
@@ -101,7 +102,7 @@ TEST_P(ReadDataOnRack, ConverterFaultEndsTheLoopWithReports) {
 TEST_P(ReadDataOnRack, ScreenshotOfEachStyle) {
   const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
   if (dir.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
-  frmReadData window;
+  frmReadData window(model);
   window.resize(720, 520);
   window.show();
   for (int style = 0; style < 3; ++style) {

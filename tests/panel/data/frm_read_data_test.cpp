@@ -71,21 +71,22 @@ PictureInk Ink(const QWidget& window) {
 
 class ReadDataWindow : public kxtest::ScriptedBusTest {
  protected:
+  SystemModel model;
   void SetUp() override { SelectChannel(k16BitDigType); }
   void TearDown() override {
-    aChannel.clear();
-    gSys = PanelSystem{};
+    model.aChannel.clear();
+    model.gSys = PanelSystem{};
   }
 
-  static void SelectChannel(std::int16_t digType) {
-    gSys = PanelSystem{};
-    gSys.Link.Gpib.ud = 0;
-    gSys.Link.Gpib.iAddr = 29;
+  void SelectChannel(std::int16_t digType) {
+    model.gSys = PanelSystem{};
+    model.gSys.Link.Gpib.ud = 0;
+    model.gSys.Link.Gpib.iAddr = 29;
     ChannelInfo channel;
     channel.iSlot = 3;
     channel.iDigType = digType;
-    aChannel = {channel};
-    gSys.iCurChannel = 0;
+    model.aChannel = {channel};
+    model.gSys.iCurChannel = 0;
   }
 
   // Scripts n more answers to "R1D128", each a constant block of count.
@@ -105,7 +106,7 @@ class ReadDataWindow : public kxtest::ScriptedBusTest {
 
 TEST_F(ReadDataWindow, OpensWithAFirstBlockOfTheSelectedChannel) {
   instrument->expect().reply(BlockReply(1000));
-  frmReadData window;
+  frmReadData window(model);
   window.show();
   EXPECT_EQ(instrument->messages(), std::vector<std::string>{"R1D128"});
   EXPECT_EQ(window.windowTitle(), "Read Data");
@@ -135,7 +136,7 @@ TEST_F(ReadDataWindow, AFailedFirstReadLeavesTheDesignCaptions) {
   instrument->expect().reply(BlockReply(1000)).status({0x42});
   RecordingMessageBox box;
   const ScopedMessageBox installed(box);
-  frmReadData window;
+  frmReadData window(model);
   window.show();
   ASSERT_EQ(box.count(), 2U);
   EXPECT_EQ(box.shown()[1], (RecordingMessageBox::Shown{" 28000\t", "TakeData"}));
@@ -171,7 +172,7 @@ TEST_F(ReadDataWindow, AFailedFirstReadLeavesTheDesignCaptions) {
 TEST_F(ReadDataWindow, TwelveBitChannelUsesItsOwnScale) {
   SelectChannel(k12BitDigType);
   instrument->expect().reply(BlockReply(1024));
-  frmReadData window;
+  frmReadData window(model);
   EXPECT_EQ(LabelText(window, "lblData1"), "Max: 5.000 V  ( 1024)");
   EXPECT_EQ(LabelText(window, "lblHistory4"), "Average: 5.000 V  (1024.0)");
 }
@@ -181,7 +182,7 @@ TEST_F(ReadDataWindow, DigitizerWithoutScaleIsReportedAndShowsCountsOnly) {
   instrument->expect().reply(BlockReply(1000));
   RecordingMessageBox box;
   const ScopedMessageBox installed(box);
-  frmReadData window;
+  frmReadData window(model);
   window.show();
   ASSERT_EQ(box.count(), 1U);
   EXPECT_EQ(box.last(), (RecordingMessageBox::Shown{"Form_Load 3", std::string(kProgramTitle)}));
@@ -194,7 +195,7 @@ TEST_F(ReadDataWindow, DigitizerWithoutScaleIsReportedAndShowsCountsOnly) {
 
 TEST_F(ReadDataWindow, PlotStylesRedrawTheBlock) {
   instrument->expect().reply(BlockReply(1000));
-  frmReadData window;
+  frmReadData window(model);
   window.show();
   const int linePixels = Ink(window).dataPixels;
   Click(window, "optPlotMode0");
@@ -207,7 +208,7 @@ TEST_F(ReadDataWindow, PlotStylesRedrawTheBlock) {
 TEST_F(ReadDataWindow, FailedReadUnchecksLoopAndReportsUnderTakeData) {
   instrument->expect().reply(BlockReply(1000));
   instrument->expect().reply(BlockReply(1000)).status({0x42});
-  frmReadData window;
+  frmReadData window(model);
   window.show();
   RecordingMessageBox box;
   const ScopedMessageBox installed(box);
@@ -232,7 +233,7 @@ TEST_F(ReadDataWindow, ShortBlockIsAFailedReadToldOnceAndKeptOutOfTheHistory) {
     instrument->expect().reply(BlockReply(1000));
     instrument->expect().reply(BlockReply(-500).substr(0, bytes));
     instrument->expect().reply(BlockReply(1000));
-    frmReadData window;
+    frmReadData window(model);
     window.show();
     RecordingMessageBox box;
     const ScopedMessageBox installed(box);
@@ -255,7 +256,7 @@ TEST_F(ReadDataWindow, ShortBlockIsAFailedReadToldOnceAndKeptOutOfTheHistory) {
 
 TEST_F(ReadDataWindow, SecondTakeDataDuringALoopDoesNothing) {
   ExpectBlocks(3);
-  frmReadData window;
+  frmReadData window(model);
   window.show();
   auto* chkLoop = window.findChild<QCheckBox*>("chkLoop");
   chkLoop->setChecked(true);
@@ -275,7 +276,7 @@ TEST_F(ReadDataWindow, SecondTakeDataDuringALoopDoesNothing) {
 TEST_F(ReadDataWindow, HistoryPoolsTheBlocks) {
   instrument->expect().reply(BlockReply(1000));
   instrument->expect().reply(BlockReply(-200));
-  frmReadData window;
+  frmReadData window(model);
   Click(window, "cmdTakeData");
   EXPECT_EQ(LabelText(window, "lblData1"), "Max: -0.061 V  (-200)");
   EXPECT_EQ(LabelText(window, "lblHistory0"), "Last  200 samples");
@@ -287,11 +288,11 @@ TEST_F(ReadDataWindow, HistoryPoolsTheBlocks) {
 
 TEST_F(ReadDataWindow, EscClosesLikeClose) {
   ExpectBlocks(2);
-  frmReadData window;
+  frmReadData window(model);
   window.show();
   QTest::keyClick(window.findChild<QPushButton*>("cmdTakeData"), Qt::Key_Escape);
   EXPECT_FALSE(window.isVisible());
-  frmReadData again;
+  frmReadData again(model);
   again.show();
   Click(again, "cmdClose");
   EXPECT_FALSE(again.isVisible());
@@ -299,7 +300,7 @@ TEST_F(ReadDataWindow, EscClosesLikeClose) {
 
 TEST_F(ReadDataWindow, EnterClicksOnlyAFocusedButton) {
   ExpectBlocks(2);
-  frmReadData window;
+  frmReadData window(model);
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -317,7 +318,7 @@ TEST_F(ReadDataWindow, EnterClicksOnlyAFocusedButton) {
 
 TEST_F(ReadDataWindow, EscDuringALoopEndsItAfterItsPause) {
   ExpectBlocks(2);
-  frmReadData window;
+  frmReadData window(model);
   window.show();
   window.findChild<QCheckBox*>("chkLoop")->setChecked(true);
   QTimer::singleShot(50, &window, [&] {
@@ -331,7 +332,7 @@ TEST_F(ReadDataWindow, EscDuringALoopEndsItAfterItsPause) {
 
 TEST_F(ReadDataWindow, ShrinkingStopsWhereEveryControlStillFits) {
   ExpectBlocks(1);
-  frmReadData window;
+  frmReadData window(model);
   window.show();
   window.resize(100, 100);
   QApplication::processEvents();
@@ -347,7 +348,7 @@ TEST_F(ReadDataWindow, ShrinkingStopsWhereEveryControlStillFits) {
 
 TEST_F(ReadDataWindow, TabOrder) {
   ExpectBlocks(1);
-  frmReadData window;
+  frmReadData window(model);
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -371,7 +372,7 @@ TEST_F(ReadDataWindow, ShowReadDataPlacesTheWindowOnTheRectangleModally) {
     EXPECT_TRUE(window->isModal());
     window->findChild<QPushButton*>("cmdClose")->click();
   });
-  ShowReadData(nullptr, rect);
+  ShowReadData(model, nullptr, rect);
   EXPECT_EQ(Reads(), 1);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

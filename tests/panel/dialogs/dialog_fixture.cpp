@@ -24,16 +24,16 @@ std::vector<std::string> Primitives(std::initializer_list<std::string> commands)
 }
 
 PanelModelTest::PanelModelTest() {
-  gSys = PanelSystem{};
-  gSys.Link.Gpib.ud = 0;
-  gSys.Link.Gpib.iAddr = 29;
+  model.gSys = PanelSystem{};
+  model.gSys.Link.Gpib.ud = 0;
+  model.gSys.Link.Gpib.iAddr = 29;
   lib::kx81SetAddress(0, 29);
   NoChannel();
 }
 
 PanelModelTest::~PanelModelTest() {
   NoChannel();
-  gSys = PanelSystem{};
+  model.gSys = PanelSystem{};
 }
 
 void PanelModelTest::SelectChannel(std::int16_t commandSet, std::int16_t digType, const std::vector<int>& caps,
@@ -48,17 +48,17 @@ void PanelModelTest::SelectChannel(std::int16_t commandSet, std::int16_t digType
     for (int cap : caps) {
       amp.aCaps[static_cast<std::size_t>(cap)] = true;
     }
-    aAmp = {amp};
+    model.aAmp = {amp};
     channel.iAmp = 0;
   }
-  aChannel = {channel};
-  gSys.iCurChannel = 0;
+  model.aChannel = {channel};
+  model.gSys.iCurChannel = 0;
 }
 
 void PanelModelTest::NoChannel() {
-  aChannel.clear();
-  aAmp.clear();
-  gSys.iCurChannel = -1;
+  model.aChannel.clear();
+  model.aAmp.clear();
+  model.gSys.iCurChannel = -1;
 }
 
 void DialogTest::ExpectPrimitive(const std::string& reply, std::uint16_t commandStatus) {

@@ -49,6 +49,7 @@ class PanelModelTest : public ::testing::Test {
   /// Texts and titles shown so far, as "title|text".
   std::vector<std::string> Shown() const;
 
+  SystemModel model;
   RecordingMessageBox box;
 
  private:

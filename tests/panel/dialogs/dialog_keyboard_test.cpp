@@ -4,6 +4,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "dialog_fixture.h"
 #include "dialogs/frm_8100_sys_mode.h"
@@ -20,7 +21,7 @@ namespace {
 struct KeyboardCase {
   const char* name;
   std::function<void(DialogTest&)> script;
-  std::function<std::unique_ptr<QDialog>()> make;
+  std::function<std::unique_ptr<QDialog>(SystemModel&)> make;
   std::vector<std::string> order;
 };
 
@@ -33,7 +34,7 @@ class KeyboardTest : public DialogTest, public ::testing::WithParamInterface<Key
   std::unique_ptr<QDialog> Open() {
     SelectChannel(2, 0, {kCapBalance, kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2});
     GetParam().script(*this);
-    std::unique_ptr<QDialog> dialog = GetParam().make();
+    std::unique_ptr<QDialog> dialog = GetParam().make(model);
     dialog->show();
     QApplication::setActiveWindow(dialog.get());
     EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -74,8 +75,12 @@ TEST_P(KeyboardTest, EscFromAnyControlClosesTheDialogWithoutSending) {
 }
 
 template <typename Dialog>
-std::unique_ptr<QDialog> Make() {
-  return std::make_unique<Dialog>();
+std::unique_ptr<QDialog> Make(SystemModel& model) {
+  if constexpr (std::is_constructible_v<Dialog, SystemModel&>) {
+    return std::make_unique<Dialog>(model);
+  } else {
+    return std::make_unique<Dialog>();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                      Make<frmResistors>,
                      {"cmdOK", "cmdCancel", "txtResistor0", "txtResistor1", "txtResistor2", "txtResistor3"}},
         // Tab enters an option group at the option that is selected.
-        KeyboardCase{"frmGpib", [](DialogTest&) { gSys.Link.Gpib.ud = 2; }, Make<frmGpib>,
+        KeyboardCase{"frmGpib", [](DialogTest& t) { t.model.gSys.Link.Gpib.ud = 2; }, Make<frmGpib>,
                      {"lstAddress", "optId2", "cmdOK", "cmdClose"}},
         KeyboardCase{"frmAttenuator", [](DialogTest& t) { t.instrument->expect().reply("0.1000"); },
                      Make<frmAttenuator>, {"opt1", "cmdClose"}},

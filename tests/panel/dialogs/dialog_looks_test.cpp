@@ -13,6 +13,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "dialog_fixture.h"
 #include "dialogs/frm_8100_sys_mode.h"
@@ -29,7 +30,7 @@ namespace {
 struct LooksCase {
   const char* name;
   std::function<void(DialogTest&)> script;
-  std::function<std::unique_ptr<QDialog>()> make;
+  std::function<std::unique_ptr<QDialog>(SystemModel&)> make;
 };
 
 void PrintTo(const LooksCase& c, std::ostream* os) { *os << c.name; }
@@ -93,7 +94,7 @@ void ExpectLaidOut(const QWidget& parent) {
 TEST_P(DialogLooksTest, CaptionsFitAndNothingOverlaps) {
   SelectChannel(2, 2, {kCapBalance, kCapRcal1, kCapRcal2, kCapShunt1, kCapVcal});
   GetParam().script(*this);
-  std::unique_ptr<QDialog> dialog = GetParam().make();
+  std::unique_ptr<QDialog> dialog = GetParam().make(model);
   dialog->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
   ExpectLaidOut(*dialog);
@@ -106,8 +107,12 @@ TEST_P(DialogLooksTest, CaptionsFitAndNothingOverlaps) {
 }
 
 template <typename Dialog>
-std::unique_ptr<QDialog> Make() {
-  return std::make_unique<Dialog>();
+std::unique_ptr<QDialog> Make(SystemModel& model) {
+  if constexpr (std::is_constructible_v<Dialog, SystemModel&>) {
+    return std::make_unique<Dialog>(model);
+  } else {
+    return std::make_unique<Dialog>();
+  }
 }
 
 void NoScript(DialogTest&) {}
@@ -131,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                       t.ExpectPrimitive(WordReply(0));
                     }
                   },
-                  [] {
-                    auto dialog = std::make_unique<frmDacs>();
+                  [](SystemModel& model) {
+                    auto dialog = std::make_unique<frmDacs>(model);
                     dialog->resize(720, dialog->height());
                     return std::unique_ptr<QDialog>(std::move(dialog));
                   }},

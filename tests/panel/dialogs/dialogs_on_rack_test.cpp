@@ -47,7 +47,7 @@ class DacsOnRackTest : public RackDialogTest, public ::testing::WithParamInterfa
 // panel does not report, so that row stays at 0.
 TEST_P(DacsOnRackTest, EachAmplifierShowsItsRowsAndOnlyTheCentredBalanceIsWrittenBack) {
   SelectSlot(GetParam().slot);
-  const frmDacs dlg;
+  const frmDacs dlg(model);
   for (int row = 0; row < kDacRowCount; ++row) {
     const auto name = QString("hsb%1").arg(row).toLatin1();
     EXPECT_EQ(Child<QScrollBar>(dlg, name.constData())->isEnabled(), GetParam().enabled[static_cast<std::size_t>(row)])
@@ -74,7 +74,7 @@ using RackTest = RackDialogTest;
 
 TEST_F(RackTest, MovingABarTrimsTheCardsDacAndNothingElse) {
   SelectSlot(kFullAmp);
-  frmDacs dlg;
+  frmDacs dlg(model);
   dlg.show();
   TakeSent();
   QTest::keyClick(Child<QScrollBar>(dlg, "hsb0"), Qt::Key_PageUp);
@@ -88,7 +88,7 @@ TEST_F(RackTest, MovingABarTrimsTheCardsDacAndNothingElse) {
 TEST_F(RackTest, PollingShowsTheChannelsReadingInVoltsAndCounts) {
   for (const int slot : {kFullAmp, kExtAzroAmp}) {
     SelectSlot(slot);
-    frmDacs dlg;
+    frmDacs dlg(model);
     dlg.show();
     TakeSent();
     Click(dlg, "chkPoll");
@@ -110,7 +110,7 @@ TEST_F(RackTest, PollingShowsTheChannelsReadingInVoltsAndCounts) {
 TEST_F(RackTest, ResistorsOkWritesOnlyTheEditedRow) {
   SelectSlot(kFullAmp);
   {
-    frmResistors dlg;
+    frmResistors dlg(model);
     dlg.show();
     EXPECT_EQ(Child<QLineEdit>(dlg, "txtResistor1")->text(), " 118000");
     auto* r2 = Child<QLineEdit>(dlg, "txtResistor1");
@@ -125,7 +125,7 @@ TEST_F(RackTest, ResistorsOkWritesOnlyTheEditedRow) {
   // Only R1 is fitted here: the other rows read negative, say so and are disabled, and OK
   // leaves them alone, so the card keeps them not fitted and the dialog closes.
   SelectSlot(kExtAzroAmp);
-  frmResistors dlg;
+  frmResistors dlg(model);
   dlg.show();
   for (const char* name : {"txtResistor1", "txtResistor2", "txtResistor3"}) {
     EXPECT_EQ(Child<QLineEdit>(dlg, name)->text(), "") << name;
@@ -141,7 +141,7 @@ TEST_F(RackTest, ResistorsOkWritesOnlyTheEditedRow) {
 
 TEST_F(RackTest, AttenuatorChoiceSetsTheCalibrationSource) {
   SelectSlot(kFullAmp);
-  frmAttenuator dlg;
+  frmAttenuator dlg(model);
   dlg.show();
   EXPECT_TRUE(Child<QRadioButton>(dlg, "opt0")->isChecked());
   EXPECT_EQ(TakeSent(), (Sent{"X?"}));
@@ -155,7 +155,7 @@ TEST_F(RackTest, AttenuatorChoiceSetsTheCalibrationSource) {
 
 TEST_F(RackTest, SysModeOkWritesTheTickedBitsIntoTheCard) {
   SelectSlot(kFullAmp);
-  frm8100SysMode dlg;
+  frm8100SysMode dlg(model);
   dlg.show();
   EXPECT_EQ(TakeSent(), (Sent{"<00000265", "<00000200", "<00000269", "<00000200", "<00000266", "<00000200"}));
   Click(dlg, "chkDebug");
@@ -171,7 +171,7 @@ TEST_F(RackTest, SysModeOkWritesTheTickedBitsIntoTheCard) {
 
 TEST_F(RackTest, VersionShowsTheSystemAndTheSelectedCard) {
   SelectSlot(kExtAzroAmp);
-  const frmVersion dlg;
+  const frmVersion dlg(model);
   EXPECT_EQ(Child<QLabel>(dlg, "lblSystem")->text(), "System: KX8100 V3.02");
   EXPECT_EQ(Child<QLabel>(dlg, "lblChannel")->text(), "Channel: V3.01   ");
   EXPECT_EQ(TakeSent(), (Sent{"Q0", "<00000868", "<00000800"}));
@@ -188,8 +188,8 @@ TEST_F(RackTest, AboutSendsNothing) {
 // window fail there, and points it back.
 TEST_F(RackTest, GpibOkMovesBothThePanelAndTheLibraryToTheNewAddress) {
   SelectSlot(kExtAzroAmp);
-  const auto configure = [](int address) {
-    frmGpib dlg;
+  const auto configure = [this](int address) {
+    frmGpib dlg(model);
     dlg.show();
     QListWidget* list = Child<QListWidget>(dlg, "lstAddress");
     list->setFocus();
@@ -198,9 +198,9 @@ TEST_F(RackTest, GpibOkMovesBothThePanelAndTheLibraryToTheNewAddress) {
     EXPECT_FALSE(dlg.isVisible());
   };
   configure(28);
-  EXPECT_EQ(gSys.Link.Gpib.iAddr, 28);
+  EXPECT_EQ(model.gSys.Link.Gpib.iAddr, 28);
   {
-    const frmVersion dlg;
+    const frmVersion dlg(model);
     EXPECT_EQ(Child<QLabel>(dlg, "lblSystem")->text(), "System: ?");
   }
   EXPECT_EQ(Shown(), (std::vector<std::string>{"PANEL81|GPIB error during Send\niberr:  2 - ENOL",
@@ -208,7 +208,7 @@ TEST_F(RackTest, GpibOkMovesBothThePanelAndTheLibraryToTheNewAddress) {
   configure(29);
   box.clear();
   TakeSent();
-  const frmVersion dlg;
+  const frmVersion dlg(model);
   EXPECT_EQ(Child<QLabel>(dlg, "lblChannel")->text(), "Channel: V3.01   ");
   EXPECT_EQ(TakeSent(), (Sent{"Q0", "<00000868", "<00000800"}));
 }

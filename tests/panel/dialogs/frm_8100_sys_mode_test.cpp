@@ -44,7 +44,7 @@ class SysModeTest : public DialogTest {
 TEST_F(SysModeTest, TheWordsCheckTheirBoxesAndOkWritesThemBackAsRead) {
   SelectChannel(1, 0);
   ExpectWords(0x81, 0x01, 0xA5);
-  frm8100SysMode dlg;
+  frm8100SysMode dlg(model);
   dlg.show();
   EXPECT_EQ(dlg.windowTitle(), "8100 Sys Mode");
   // chkDebug, chkDefault8120, chk12Bit, then debug options 0..7.
@@ -59,7 +59,7 @@ TEST_F(SysModeTest, TheWordsCheckTheirBoxesAndOkWritesThemBackAsRead) {
 TEST_F(SysModeTest, TickingABoxTwiceLeavesItsWordAsRead) {
   SelectChannel(1, 0);
   ExpectWords(0x00, 0x01, 0xA5);
-  frm8100SysMode dlg;
+  frm8100SysMode dlg(model);
   dlg.show();
   Click(dlg, "chkDebugOption7");
   Click(dlg, "chkDebugOption7");
@@ -74,7 +74,7 @@ TEST_F(SysModeTest, TickingABoxTwiceLeavesItsWordAsRead) {
 TEST_F(SysModeTest, EachTickChangesOnlyItsOwnBit) {
   SelectChannel(1, 0);
   ExpectWords(0x81, 0x00, 0xA5);
-  frm8100SysMode dlg;
+  frm8100SysMode dlg(model);
   dlg.show();
   Click(dlg, "chkDefault8120");
   Click(dlg, "chkDebugOption1");
@@ -88,7 +88,7 @@ TEST_F(SysModeTest, CancelAndEscWriteNothing) {
   for (const bool esc : {false, true}) {
     SelectChannel(1, 0);
     ExpectWords(0x81, 0x00, 0xA5);
-    frm8100SysMode dlg;
+    frm8100SysMode dlg(model);
     dlg.show();
     Click(dlg, "chkDebug");
     if (esc) {
@@ -103,7 +103,7 @@ TEST_F(SysModeTest, CancelAndEscWriteNothing) {
 
 TEST_F(SysModeTest, WithoutAChannelTheDialogClosesAtOnceWithoutTouchingTheInstrument) {
   NoChannel();
-  frm8100SysMode dlg;
+  frm8100SysMode dlg(model);
   EXPECT_EQ(dlg.exec(), QDialog::Rejected);
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_TRUE(Messages().empty());
@@ -113,7 +113,7 @@ TEST_F(SysModeTest, AfterAFailedReadTheBoxesShowWhatWasReadAndOkWritesTheWordsAs
   SelectChannel(1, 0);
   ExpectPrimitive(ByteReply(0x81));
   ExpectRejected(ByteReply(0x01) + std::string(1, '\0'));
-  frm8100SysMode dlg;
+  frm8100SysMode dlg(model);
   dlg.show();
   EXPECT_EQ(Shown(), (std::vector<std::string>{kLibraryRejected}));
   EXPECT_EQ(Boxes(dlg), "110" "00000000");
@@ -128,7 +128,7 @@ TEST_F(SysModeTest, AfterAFailedReadTheBoxesShowWhatWasReadAndOkWritesTheWordsAs
 TEST_F(SysModeTest, AFailedWriteKeepsTheEarlierWriteAndTheDialogOpen) {
   SelectChannel(1, 0);
   ExpectWords(0x00, 0x00, 0x00);
-  frm8100SysMode dlg;
+  frm8100SysMode dlg(model);
   dlg.show();
   ExpectPrimitive("");
   ExpectRejected();
@@ -151,7 +151,7 @@ TEST_F(SysModeTest, AWordTheCardRefusesIsReportedAndTheDialogStaysOpen) {
   for (std::size_t word = 0; word < refused.size(); ++word) {
     box.clear();
     ExpectWords(0x81, 0x01, 0xA5);
-    frm8100SysMode dlg;
+    frm8100SysMode dlg(model);
     dlg.show();
     for (std::size_t i = 0; i <= word; ++i) {
       ExpectPrimitive("", i == word ? 0x0100 : 0);

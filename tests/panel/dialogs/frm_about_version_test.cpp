@@ -40,7 +40,7 @@ TEST_F(VersionTest, ShowsTheSystemAndChannelVersions) {
   SelectChannel(2, 0);
   instrument->expect().reply(kSystemVersion);
   ExpectPrimitive(kFirmware);
-  frmVersion dlg;
+  frmVersion dlg(model);
   dlg.show();
   EXPECT_EQ(dlg.windowTitle(), "Version");
   EXPECT_EQ(Lines(dlg), std::make_pair(QString("System: 8100 V2.05  "), QString("Channel: FW 1.10 ")));
@@ -56,7 +56,7 @@ TEST_F(VersionTest, ShowsTheSystemAndChannelVersions) {
 TEST_F(VersionTest, WithoutAChannelBothLinesShowTheQuestionMark) {
   NoChannel();
   instrument->expect().reply(kSystemVersion);
-  const frmVersion dlg;
+  const frmVersion dlg(model);
   EXPECT_EQ(Shown(), (std::vector<std::string>{"Form_Load| 9\t"}));
   EXPECT_EQ(Lines(dlg), kUnknown);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Q0"}));
@@ -65,7 +65,7 @@ TEST_F(VersionTest, WithoutAChannelBothLinesShowTheQuestionMark) {
 TEST_F(VersionTest, AFailedSystemQueryShowsTheQuestionMarks) {
   SelectChannel(2, 0);
   ExpectRejected(kSystemVersion);
-  const frmVersion dlg;
+  const frmVersion dlg(model);
   EXPECT_EQ(Shown(), (std::vector<std::string>{kCommandRejected, "Form_Load| 28000\t"}));
   EXPECT_EQ(Lines(dlg), kUnknown);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Q0"}));
@@ -75,7 +75,7 @@ TEST_F(VersionTest, AFailedChannelQueryAlsoReplacesTheSystemLine) {
   SelectChannel(2, 0);
   instrument->expect().reply(kSystemVersion);
   ExpectRejected(kFirmware);
-  const frmVersion dlg;
+  const frmVersion dlg(model);
   EXPECT_EQ(Shown(), (std::vector<std::string>{kLibraryRejected, "Form_Load| 28000\t"}));
   EXPECT_EQ(Lines(dlg), kUnknown);
 }

@@ -29,17 +29,17 @@ class AttenuatorTest : public DialogTest {
 TEST_F(AttenuatorTest, TheReadingSelectsItsOptionWithoutSendingIt) {
   SelectChannel(1, 0, {kCapVcal});
   instrument->expect().reply("0.0100");
-  const frmAttenuator dlg;
+  const frmAttenuator dlg(model);
   EXPECT_EQ(dlg.windowTitle(), "Vcal Attenuator");
   EXPECT_EQ(Checked(dlg), (std::vector<bool>{false, false, true, false}));
-  EXPECT_FALSE(gSys.bBusy);
+  EXPECT_FALSE(model.gSys.bBusy);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"X?"}));
 }
 
 TEST_F(AttenuatorTest, AReadingOfNoOptionSelectsNoneAndEachChoiceIsSent) {
   SelectChannel(1, 0, {kCapVcal});
   instrument->expect().reply("0.5000");
-  frmAttenuator dlg;
+  frmAttenuator dlg(model);
   dlg.show();
   EXPECT_EQ(Checked(dlg), (std::vector<bool>(4, false)));
   Click(dlg, "opt1");
@@ -55,7 +55,7 @@ TEST_F(AttenuatorTest, AReadingOfNoOptionSelectsNoneAndEachChoiceIsSent) {
 TEST_F(AttenuatorTest, TheArrowKeysChooseAndSendTheNextOption) {
   SelectChannel(1, 0, {kCapVcal});
   instrument->expect().reply("0.1000");
-  frmAttenuator dlg;
+  frmAttenuator dlg(model);
   dlg.show();
   QApplication::setActiveWindow(&dlg);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
@@ -68,7 +68,7 @@ TEST_F(AttenuatorTest, TheArrowKeysChooseAndSendTheNextOption) {
 TEST_F(AttenuatorTest, ARejectedChoiceIsReportedUnderItsHandler) {
   SelectChannel(1, 0, {kCapVcal});
   instrument->expect().reply("1.0000");
-  frmAttenuator dlg;
+  frmAttenuator dlg(model);
   dlg.show();
   ExpectRejected();
   Click(dlg, "opt2");
@@ -79,7 +79,7 @@ TEST_F(AttenuatorTest, ARejectedChoiceIsReportedUnderItsHandler) {
 TEST_F(AttenuatorTest, AfterAFailedReadNoOptionIsSelectedAndAChoiceIsSent) {
   SelectChannel(1, 0, {kCapVcal});
   ExpectRejected("0.1000");
-  frmAttenuator dlg;
+  frmAttenuator dlg(model);
   dlg.show();
   EXPECT_EQ(Shown(), (std::vector<std::string>{kCommandRejected}));
   EXPECT_EQ(Checked(dlg), (std::vector<bool>(4, false)));

@@ -51,7 +51,7 @@ class DacsTest : public DialogTest {
 TEST_F(DacsTest, LoadingWritesBackEveryDacThatDoesNotReadZero) {
   SelectChannel(2, 0, {kCapBalance});
   ExpectMixedDacs();
-  const frmDacs dlg;
+  const frmDacs dlg(model);
   EXPECT_EQ(Messages(), MixedDacLoad());
   const std::array<int, kDacRowCount> positions{0, 100, -5, 4095};
   const std::array<const char*, kDacRowCount> texts{"0", " 100", "-5", " 4095"};
@@ -67,7 +67,7 @@ TEST_F(DacsTest, LoadingWritesBackEveryDacThatDoesNotReadZero) {
 TEST_F(DacsTest, RowsTheCardLacksAreWrittenBackToo) {
   SelectChannel(5, 0);
   ExpectMixedDacs();
-  const frmDacs dlg;
+  const frmDacs dlg(model);
   EXPECT_EQ(Messages(), MixedDacLoad());
   for (int row = 1; row < kDacRowCount; ++row) {
     EXPECT_FALSE(Bar(dlg, row)->isEnabled()) << row;
@@ -90,7 +90,7 @@ class DacRowsTest : public DacsTest, public ::testing::WithParamInterface<RowsCa
 TEST_P(DacRowsTest, RowsTheCardLacksAreGreyedWithoutValueAndStillRead) {
   SelectChannel(GetParam().commandSet, 0, GetParam().caps);
   ExpectZeroDacs();
-  const frmDacs dlg;
+  const frmDacs dlg(model);
   EXPECT_EQ(Messages(), ZeroDacReads());
   for (int row = 0; row < kDacRowCount; ++row) {
     const bool enabled = GetParam().enabled[static_cast<std::size_t>(row)];
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(CommandSets, DacRowsTest,
 TEST_F(DacsTest, EveryBarActionWritesItsDacAtOnce) {
   SelectChannel(2, 0, {kCapBalance});
   ExpectZeroDacs();
-  frmDacs dlg;
+  frmDacs dlg(model);
   ExpectPrimitive("");
   QScrollBar* fine = Bar(dlg, 0);
   QTest::keyClick(fine, Qt::Key_Right);
@@ -144,7 +144,7 @@ void Mouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButtons butt
 TEST_F(DacsTest, DraggingShowsTheValueOverTheBarAndWritesOnlyOnRelease) {
   SelectChannel(2, 0, {kCapBalance});
   ExpectZeroDacs();
-  frmDacs dlg;
+  frmDacs dlg(model);
   dlg.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
   QScrollBar* coarse = Bar(dlg, 1);
@@ -190,7 +190,7 @@ class TimerAtHide : public QObject {
 TEST_F(DacsTest, PollingShowsTheReadingEveryTenthOfASecondUntilClosed) {
   SelectChannel(2, 2);
   ExpectZeroDacs();
-  frmDacs dlg;
+  frmDacs dlg(model);
   dlg.show();
   instrument->expect().reply(std::string("\x80\x00", 2));
   auto* poll = Child<QCheckBox>(dlg, "chkPoll");
@@ -214,7 +214,7 @@ TEST_F(DacsTest, PollingShowsTheReadingEveryTenthOfASecondUntilClosed) {
 TEST_F(DacsTest, EscHidesTheDialog) {
   SelectChannel(1, 0);
   ExpectZeroDacs();
-  frmDacs dlg;
+  frmDacs dlg(model);
   dlg.show();
   QTest::keyClick(&dlg, Qt::Key_Escape);
   EXPECT_FALSE(dlg.isVisible());
@@ -224,7 +224,7 @@ TEST_F(DacsTest, EscHidesTheDialog) {
 TEST_F(DacsTest, OnlyTheBarsFollowTheWidth) {
   SelectChannel(2, 0, {kCapBalance});
   ExpectZeroDacs();
-  frmDacs dlg;
+  frmDacs dlg(model);
   dlg.show();
   const QPoint valuePlace = Child<QLabel>(dlg, "lblValue0")->pos();
   dlg.resize(900, dlg.height());
@@ -242,7 +242,7 @@ TEST_F(DacsTest, AFailedReadStopsLoadingWithTheRemainingRowsAtZero) {
   ExpectPrimitive("");
   ExpectRejected(WordReply(0));
   box.clear();
-  const frmDacs dlg;
+  const frmDacs dlg(model);
   std::vector<std::string> expected = Primitives({"<0000083003", ">000008b0030007"});
   expected.emplace_back("<000008300b");
   EXPECT_EQ(Messages(), expected);
@@ -261,7 +261,7 @@ TEST_F(DacsTest, AReadingOutsideTheBarsRangeStopsLoadingWithoutAWrite) {
   for (std::int16_t value : {0, 0, 0, -5}) {
     ExpectPrimitive(WordReply(value));
   }
-  const frmDacs dlg;
+  const frmDacs dlg(model);
   EXPECT_EQ(Messages(), ZeroDacReads());
   EXPECT_EQ(Shown(), (std::vector<std::string>{"Form_Load| 380\t"}));
   EXPECT_EQ(Bar(dlg, 3)->value(), 0);
@@ -270,7 +270,7 @@ TEST_F(DacsTest, AReadingOutsideTheBarsRangeStopsLoadingWithoutAWrite) {
 TEST_F(DacsTest, AfterARejectedWriteTheRowKeepsItsLastWrittenValueAndStaysUsable) {
   SelectChannel(2, 0);
   ExpectZeroDacs();
-  frmDacs dlg;
+  frmDacs dlg(model);
   ExpectRejected();
   QTest::keyClick(Bar(dlg, 0), Qt::Key_Right);
   EXPECT_EQ(Shown(), (std::vector<std::string>{kLibraryRejected}));
@@ -297,7 +297,7 @@ TEST_F(DacsTest, AWriteTheCardRefusesIsReportedAndTheRowKeepsTheCardsValue) {
                         {3, Qt::Key_Home, "Balance = 0", " 4095"}};
   SelectChannel(2, 0, {kCapBalance});
   ExpectMixedDacs();
-  frmDacs dlg;
+  frmDacs dlg(model);
   for (const Case& c : cases) {
     box.clear();
     ExpectPrimitive("", 0x0100);
@@ -319,7 +319,7 @@ TEST_F(DacsTest, AWriteTheCardRefusesIsReportedAndTheRowKeepsTheCardsValue) {
 TEST_F(DacsTest, TheWheelMovesNoBar) {
   SelectChannel(2, 0, {kCapBalance});
   ExpectZeroDacs();
-  frmDacs dlg;
+  frmDacs dlg(model);
   dlg.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
   for (int row = 0; row < kDacRowCount; ++row) {
@@ -351,7 +351,7 @@ TEST_F(DacsTest, AMessageWhileAnArrowIsHeldStopsTheBarsRepeat) {
       const std::string which = std::string(pollFails ? "poll" : "write") + (stepWhileShown ? ", step" : "");
       box.clear();
       ExpectZeroDacs();
-      frmDacs dlg;
+      frmDacs dlg(model);
       dlg.show();
       ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
       std::size_t expected = Messages().size() + 1;
@@ -390,7 +390,7 @@ TEST_F(DacsTest, AMessageWhileAnArrowIsHeldStopsTheBarsRepeat) {
 TEST_F(DacsTest, AFailedPollReadingEndsThePolling) {
   SelectChannel(2, 0);
   ExpectZeroDacs();
-  frmDacs dlg;
+  frmDacs dlg(model);
   dlg.show();
   ExpectRejected(std::string("\x00\x01", 2));
   auto* poll = Child<QCheckBox>(dlg, "chkPoll");

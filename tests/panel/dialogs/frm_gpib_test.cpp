@@ -29,9 +29,9 @@ class GpibTest : public DialogTest {
 };
 
 TEST_F(GpibTest, ShowsThePresentCardAndAddress) {
-  gSys.Link.Gpib.ud = 2;
-  gSys.Link.Gpib.iAddr = 7;
-  const frmGpib dlg;
+  model.gSys.Link.Gpib.ud = 2;
+  model.gSys.Link.Gpib.iAddr = 7;
+  const frmGpib dlg(model);
   EXPECT_EQ(dlg.windowTitle(), "GPIB Configuration");
   for (int card = 0; card < frmGpib::kCards; ++card) {
     EXPECT_EQ(Card(dlg, card)->isChecked(), card == 2) << card;
@@ -45,15 +45,15 @@ TEST_F(GpibTest, ShowsThePresentCardAndAddress) {
 
 TEST_F(GpibTest, OkPointsThePanelAndTheLibraryAtTheChosenPair) {
   kxtest::ScopedInstrument moved(0, 12);
-  gSys.Link.Gpib.ud = 1;
-  frmGpib dlg;
+  model.gSys.Link.Gpib.ud = 1;
+  frmGpib dlg(model);
   dlg.show();
   Click(dlg, "optId0");
   ChooseAddress(dlg, 12);
   Click(dlg, "cmdOK");
   EXPECT_FALSE(dlg.isVisible());
-  EXPECT_EQ(gSys.Link.Gpib.ud, 0);
-  EXPECT_EQ(gSys.Link.Gpib.iAddr, 12);
+  EXPECT_EQ(model.gSys.Link.Gpib.ud, 0);
+  EXPECT_EQ(model.gSys.Link.Gpib.iAddr, 12);
   moved->expect().reply(ByteReply(0x81));
   moved->expect().reply(WordReply(0));
   std::int16_t mode = 0;
@@ -63,11 +63,11 @@ TEST_F(GpibTest, OkPointsThePanelAndTheLibraryAtTheChosenPair) {
 }
 
 TEST_F(GpibTest, OkWithoutChangesHandsTheSamePairToTheLibraryAgain) {
-  frmGpib dlg;
+  frmGpib dlg(model);
   dlg.show();
   Click(dlg, "cmdOK");
-  EXPECT_EQ(gSys.Link.Gpib.ud, 0);
-  EXPECT_EQ(gSys.Link.Gpib.iAddr, 29);
+  EXPECT_EQ(model.gSys.Link.Gpib.ud, 0);
+  EXPECT_EQ(model.gSys.Link.Gpib.iAddr, 29);
   ExpectPrimitive(ByteReply(1));
   std::int16_t mode = 0;
   lib::kx81RdSysMode(kSlot, mode);
@@ -82,13 +82,13 @@ TEST_F(GpibTest, TypingAnAddressSelectsIt) {
   // Long enough that the keys of one case always count as typed together.
   QApplication::setKeyboardInputInterval(60000);
   for (const auto& [typed, row] : cases) {
-    frmGpib dlg;
+    frmGpib dlg(model);
     dlg.show();
     QTest::keyClicks(Addresses(dlg), typed);
     EXPECT_EQ(Addresses(dlg)->currentRow(), row) << typed;
     if (row == 15) {
       Click(dlg, "cmdOK");
-      EXPECT_EQ(gSys.Link.Gpib.iAddr, 15);
+      EXPECT_EQ(model.gSys.Link.Gpib.iAddr, 15);
     }
   }
   QApplication::setKeyboardInputInterval(interval);
@@ -96,7 +96,7 @@ TEST_F(GpibTest, TypingAnAddressSelectsIt) {
 
 TEST_F(GpibTest, CloseAndEscChangeNothing) {
   for (const bool esc : {false, true}) {
-    frmGpib dlg;
+    frmGpib dlg(model);
     dlg.show();
     Click(dlg, "optId2");
     ChooseAddress(dlg, 5);
@@ -106,20 +106,20 @@ TEST_F(GpibTest, CloseAndEscChangeNothing) {
       Click(dlg, "cmdClose");
     }
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(gSys.Link.Gpib.ud, 0);
-    EXPECT_EQ(gSys.Link.Gpib.iAddr, 29);
+    EXPECT_EQ(model.gSys.Link.Gpib.ud, 0);
+    EXPECT_EQ(model.gSys.Link.Gpib.iAddr, 29);
   }
 }
 
 TEST_F(GpibTest, WhenTheLibraryCannotBeLoadedTheLinkKeepsTheNewPairAndTheDialogStaysOpen) {
-  frmGpib dlg;
+  frmGpib dlg(model);
   dlg.show();
   ChooseAddress(dlg, 4);
   lib::UseLibraryFile("libkx81cal-missing.so");
   Click(dlg, "cmdOK");
   lib::UseLibraryFile(lib::kKx81CalFileName);
   EXPECT_EQ(Shown(), (std::vector<std::string>{"cmdOK_Click| 48\t"}));
-  EXPECT_EQ(gSys.Link.Gpib.iAddr, 4);
+  EXPECT_EQ(model.gSys.Link.Gpib.iAddr, 4);
   EXPECT_TRUE(dlg.isVisible());
 }
 

@@ -33,7 +33,7 @@ class ResistorsTest : public DialogTest {
 TEST_F(ResistorsTest, TheBoxesShowTheTableAndAResistorThatIsNotFittedSaysSo) {
   SelectChannel(1, 0, {kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2});
   instrument->expect().reply(kTable);
-  frmResistors dlg;
+  frmResistors dlg(model);
   dlg.show();
   EXPECT_EQ(dlg.windowTitle(), "Resistors");
   const std::array<const char*, 4> texts{" 350", " 0", "", " 12.3"};
@@ -72,7 +72,7 @@ TEST_P(ResistorsOkTest, OkWritesOnlyTheRowsTheOperatorChanged) {
   const OkCase& c = GetParam();
   SelectChannel(1, 0, c.caps);
   instrument->expect().reply(c.table);
-  frmResistors dlg;
+  frmResistors dlg(model);
   dlg.show();
   for (const Edit& edit : c.edits) {
     if (edit.clear) {
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ResistorsTest, ClearedAndRetypedBoxesAreWrittenAndOnlyDecimalKeysGetIn) {
   SelectChannel(1, 0, {kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2});
   instrument->expect().reply(kTable);
-  frmResistors dlg;
+  frmResistors dlg(model);
   dlg.show();
   Clear(Box(dlg, 0));
   Clear(Box(dlg, 3));
@@ -133,7 +133,7 @@ TEST_F(ResistorsTest, PastedTextObeysTheKeyFilter) {
                              {3, "4.7.1", " 12.3"}, {3, "47.5", "47.5"}, {2, "120", "120"}};
   SelectChannel(1, 0, {kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2});
   instrument->expect().reply(kTable);
-  frmResistors dlg;
+  frmResistors dlg(model);
   dlg.show();
   for (const PasteCase& c : cases) {
     QLineEdit* box = Box(dlg, c.row);
@@ -152,7 +152,7 @@ TEST_F(ResistorsTest, CancelAndEscWriteNothing) {
   for (const bool esc : {false, true}) {
     SelectChannel(1, 0, {kCapRcal1});
     instrument->expect().reply(kTable);
-    frmResistors dlg;
+    frmResistors dlg(model);
     dlg.show();
     Clear(Box(dlg, 0));
     if (esc) {
@@ -169,7 +169,7 @@ TEST_F(ResistorsTest, CancelAndEscWriteNothing) {
 TEST_F(ResistorsTest, AFailedWriteKeepsTheEarlierRowsWrittenAndTheDialogOpen) {
   SelectChannel(1, 0, {kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2});
   instrument->expect().reply(kTable);
-  frmResistors dlg;
+  frmResistors dlg(model);
   dlg.show();
   QTest::keyClicks(Box(dlg, 1), "5");
   QTest::keyClicks(Box(dlg, 2), "7");
@@ -186,7 +186,7 @@ TEST_F(ResistorsTest, AFailedWriteKeepsTheEarlierRowsWrittenAndTheDialogOpen) {
 TEST_F(ResistorsTest, AValueBeyondTheSingleRangeIsAnOverflowAndNothingIsSent) {
   SelectChannel(1, 0, {kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2});
   instrument->expect().reply(kTable);
-  frmResistors dlg;
+  frmResistors dlg(model);
   dlg.show();
   Clear(Box(dlg, 1));
   QTest::keyClicks(Box(dlg, 1), QString(40, '9'));
@@ -199,7 +199,7 @@ TEST_F(ResistorsTest, AValueBeyondTheSingleRangeIsAnOverflowAndNothingIsSent) {
 TEST_F(ResistorsTest, AfterAFailedReadTheBoxesAreEmptyAndOkWritesOnlyWhatWasTyped) {
   SelectChannel(1, 0, {kCapRcal1, kCapRcal2, kCapShunt1, kCapShunt2});
   ExpectRejected(kTable);
-  frmResistors dlg;
+  frmResistors dlg(model);
   dlg.show();
   EXPECT_EQ(Shown(), (std::vector<std::string>{kCommandRejected}));
   for (int row = 0; row < frmResistors::kRows; ++row) {

@@ -57,7 +57,7 @@ void RackDialogTest::SelectSlot(int slot) {
   }
   SelectChannel(static_cast<std::int16_t>(card.commandSet), static_cast<std::int16_t>(card.digitizer), caps,
                 static_cast<std::int16_t>(slot));
-  kx81SetChannel(gSys.Link, static_cast<std::int16_t>(slot));
+  kx81SetChannel(model.gSys.Link, static_cast<std::int16_t>(slot));
   TakeSent();
 }
 

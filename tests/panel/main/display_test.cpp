@@ -150,7 +150,7 @@ TEST_F(DisplayTest, GreyedControlsShowNothingOfTheChannelShownBefore) {
 
 TEST_F(DisplayTest, ClearingTheSelectionDisablesEveryChannelControl) {
   window->lstChannel->clearSelection();
-  EXPECT_EQ(gSys.iCurChannel, -1);
+  EXPECT_EQ(model.gSys.iCurChannel, -1);
   EXPECT_FALSE(window->chkData->isEnabled());
   EXPECT_FALSE(window->lstGain->isEnabled());
   EXPECT_TRUE(Messages().empty());
@@ -243,7 +243,7 @@ TEST_F(DisplayTest, TheOperatorCannotTakeTheChosenLineAway) {
     ASSERT_EQ(list->selectedItems().size(), 1) << name;
     EXPECT_EQ(list->row(list->selectedItems().front()), chosen) << name;
     EXPECT_TRUE(box.shown().empty()) << name;
-    EXPECT_EQ(gSys.iCurChannel, 0) << name;
+    EXPECT_EQ(model.gSys.iCurChannel, 0) << name;
   }
 }
 

@@ -43,7 +43,7 @@ class HandlersTest : public PanelTest {
     QTest::keyClicks(window->txtGain, text);
     QTest::keyClick(window->txtGain, Qt::Key_Return);
   }
-  AmpInfo& Amp() { return aAmp[static_cast<std::size_t>(aChannel[static_cast<std::size_t>(gSys.iCurChannel)].iAmp)]; }
+  AmpInfo& Amp() { return model.aAmp[static_cast<std::size_t>(model.aChannel[static_cast<std::size_t>(model.gSys.iCurChannel)].iAmp)]; }
 };
 
 TEST_F(HandlersTest, GainLineSendsThePlainGainAndReads) {
@@ -409,7 +409,7 @@ TEST_F(HandlersTest, FailedChannelSelectLeavesTheWindowUsable) {
   Refuse("S 3", 0x02);
   ClickLine(*window->lstChannel, 1);
   EXPECT_EQ(Shown(), (Texts{kInvalid}));
-  EXPECT_FALSE(gSys.bBusy);
+  EXPECT_FALSE(model.gSys.bBusy);
   EXPECT_FALSE(window->lstGain->isEnabled());
   EXPECT_FALSE(window->chkData->isEnabled());
   EXPECT_FALSE(window->chkData->isChecked());
@@ -428,8 +428,8 @@ TEST_F(HandlersTest, NoSelectedChannelLeavesTheBusyFlagAsItWas) {
   window->lstChannel->setCurrentRow(-1);
   window->lstChannel->clearSelection();
   window->lstChannel_Click();
-  EXPECT_FALSE(gSys.bBusy);
-  EXPECT_EQ(gSys.iCurChannel, -1);
+  EXPECT_FALSE(model.gSys.bBusy);
+  EXPECT_EQ(model.gSys.iCurChannel, -1);
   EXPECT_FALSE(window->lstGain->isEnabled());
   ClickLine(*window->lstChannel, 0);
   ClearRecords();

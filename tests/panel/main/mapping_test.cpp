@@ -47,6 +47,24 @@ class MappingTest : public PanelTest {
   }
 };
 
+// The mapping fills the model the window was handed and no other: a second window on a
+// model of its own maps the same rack into that one, and the first keeps its selection.
+TEST_F(MappingTest, EachWindowMapsIntoItsOwnModel) {
+  StartDefault();
+  ClickLine(*window->lstChannel, 2);
+  ASSERT_EQ(model.gSys.iCurChannel, 2);
+  SystemModel other;
+  {
+    frmPanel81 second(other);
+    second.Form_Load();
+    EXPECT_EQ(&second.model(), &other);
+  }
+  EXPECT_EQ(other.aChannel.size(), model.aChannel.size());
+  EXPECT_EQ(other.gSys.iCurChannel, 0);
+  EXPECT_EQ(model.gSys.iCurChannel, 2);
+  EXPECT_EQ(window->lstChannel->currentRow(), 2);
+}
+
 TEST_F(MappingTest, NoListenerSendsNothingAndDisablesTheControls) {
   sim::RackConfig config = RackOf({{3, sim::MakeAmplifier(1, 0, {}, kAllTables)}});
   config.poweredOn = false;
@@ -56,7 +74,7 @@ TEST_F(MappingTest, NoListenerSendsNothingAndDisablesTheControls) {
   EXPECT_EQ(device().searchCaptions().front(), "Locating System");
   EXPECT_TRUE(box.shown().empty());
   EXPECT_EQ(SplashWindow(), nullptr);
-  EXPECT_FALSE(gSys.bOnline);
+  EXPECT_FALSE(model.gSys.bOnline);
   EXPECT_EQ(window->lstChannel->count(), 0);
   EXPECT_FALSE(window->lstGain->isEnabled());
   EXPECT_FALSE(window->chkData->isEnabled());
@@ -70,7 +88,7 @@ TEST_F(MappingTest, NoPresentSlotLeavesTheListEmpty) {
   EXPECT_EQ(SplashWindow(), nullptr);
   EXPECT_TRUE(box.shown().empty());
   EXPECT_EQ(window->lstChannel->count(), 0);
-  EXPECT_TRUE(aChannel.empty());
+  EXPECT_TRUE(model.aChannel.empty());
 }
 
 // Before any channel has been shown the channel controls have nothing to act on: a start
@@ -82,7 +100,7 @@ TEST_F(MappingTest, StartWithoutAChannelLeavesTheControlsDisabled) {
         failing ? RackOf({{3, sim::MakeAmplifier(1, 0, {}, kAllTables)}}) : RackOf({});
     if (failing) config.faults.addStatusBits({"Q56", 0x02, 1});
     Start(config);
-    EXPECT_EQ(gSys.iCurChannel, -1) << failing;
+    EXPECT_EQ(model.gSys.iCurChannel, -1) << failing;
     EXPECT_EQ(box.count(), failing ? 1U : 0U);
     for (const QWidget* w : std::initializer_list<const QWidget*>{
              window->lstGain, window->txtGain, window->spnGain, window->clbAzro,
@@ -99,11 +117,11 @@ TEST_F(MappingTest, AmplifierAndDigitalCard) {
   Start(RackOf({{3, sim::MakeAmplifier(1, 0, {sim::kOptVcal}, kAllTables)},
                 {7, sim::MakeOtherCard(3, 3)}}));
   EXPECT_TRUE(box.shown().empty());
-  ASSERT_EQ(aChannel.size(), 2U);
-  ASSERT_EQ(aAmp.size(), 1U);
-  EXPECT_EQ(aChannel[0].iAmp, 0);
-  EXPECT_EQ(aChannel[1].iAmp, -1);
-  EXPECT_EQ(aChannel[1].iCommandSet, 3);
+  ASSERT_EQ(model.aChannel.size(), 2U);
+  ASSERT_EQ(model.aAmp.size(), 1U);
+  EXPECT_EQ(model.aChannel[0].iAmp, 0);
+  EXPECT_EQ(model.aChannel[1].iAmp, -1);
+  EXPECT_EQ(model.aChannel[1].iCommandSet, 3);
   EXPECT_EQ(Lines(*window->lstChannel), (Texts{" 3", " 7"}));
 
   // Slot 7 is asked only who it is: serial and model numbers, command set and digitizer.
@@ -124,18 +142,18 @@ TEST_F(MappingTest, AmplifierAndDigitalCard) {
   EXPECT_NE(std::ranges::find(captions, "Mapping channel  7"), captions.end());
   EXPECT_EQ(SplashWindow(), nullptr);
   EXPECT_EQ(window->lstChannel->currentRow(), 0);
-  EXPECT_EQ(gSys.iCurChannel, 0);
+  EXPECT_EQ(model.gSys.iCurChannel, 0);
 }
 
 // Start-up puts board 0 and address 29 in the panel's link and hands the same pair to the
 // library, whatever either had before; the library's primitives then reach the rack too.
 TEST_F(MappingTest, BothRoadsAddressBoardZeroAddressTwentyNine) {
-  gSys.Link.Gpib.ud = 1;
-  gSys.Link.Gpib.iAddr = 5;
+  model.gSys.Link.Gpib.ud = 1;
+  model.gSys.Link.Gpib.iAddr = 5;
   lib::kx81SetAddress(1, 5);
   Start(RackOf({{3, sim::MakeAmplifier(1, 0, {}, kAllTables)}}));
-  EXPECT_EQ(gSys.Link.Gpib.ud, 0);
-  EXPECT_EQ(gSys.Link.Gpib.iAddr, 29);
+  EXPECT_EQ(model.gSys.Link.Gpib.ud, 0);
+  EXPECT_EQ(model.gSys.Link.Gpib.iAddr, 29);
   EXPECT_TRUE(box.shown().empty());
   EXPECT_EQ(EepromReads(), 8);
 }
@@ -171,8 +189,8 @@ TEST_F(MappingTest, EepromOptionBytesBecomeFlagsAndLists) {
   card.eeprom[0x1F1] = 0x01;  // Xmon I
   card.eeprom[0x1D8] = 0x00;  // no current excitation
   Start(RackOf({{5, card}}));
-  ASSERT_EQ(aAmp.size(), 1U);
-  const AmpInfo& amp = aAmp[0];
+  ASSERT_EQ(model.aAmp.size(), 1U);
+  const AmpInfo& amp = model.aAmp[0];
   for (int i = 0; i <= 4; ++i) EXPECT_TRUE(amp.aCaps[static_cast<std::size_t>(i)]) << i;
   for (int i : {5, 6, 7, 9, 11, 12, 16, 17}) EXPECT_FALSE(amp.aCaps[static_cast<std::size_t>(i)]) << i;
   EXPECT_TRUE(amp.aCaps[8]);
@@ -225,8 +243,8 @@ TEST_F(MappingTest, AutoZeroModeFollowsTheOperatingMode) {
         1, 0, {sim::kOptInternalAutoZero, sim::kOptExternalAutoZero}, kAllTables);
     card.amp->opMode = static_cast<std::uint8_t>(c.opMode);
     Start(RackOf({{5, card}}));
-    ASSERT_EQ(aAmp.size(), 1U);
-    EXPECT_EQ(aAmp[0].iAzroMode, c.mode) << c.opMode;
+    ASSERT_EQ(model.aAmp.size(), 1U);
+    EXPECT_EQ(model.aAmp[0].iAzroMode, c.mode) << c.opMode;
     EXPECT_EQ(window->clbAzro->currentText().toStdString(), c.shown) << c.opMode;
     EXPECT_TRUE(box.shown().empty());
   }
@@ -235,8 +253,8 @@ TEST_F(MappingTest, AutoZeroModeFollowsTheOperatingMode) {
 TEST_F(MappingTest, OldStyleAmplifierReadsNoEeprom) {
   Start(RackOf({{2, sim::MakeAmplifier(0, 1, {}, kAllTables)}}));
   EXPECT_EQ(EepromReads(), 0);
-  ASSERT_EQ(aAmp.size(), 1U);
-  EXPECT_EQ(aAmp[0].aModeList, (std::array<std::int16_t, 9>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  ASSERT_EQ(model.aAmp.size(), 1U);
+  EXPECT_EQ(model.aAmp[0].aModeList, (std::array<std::int16_t, 9>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(window->lstInput->count(), 9);
   EXPECT_TRUE(box.shown().empty());
 }
@@ -246,16 +264,16 @@ TEST_F(MappingTest, FailingEepromReadIsShownTwiceAndMappingGoesOn) {
   config.faults.addStatusBits({"<000008200139", 0x02, 1});  // the read of byte 0x139
   Start(config);
   EXPECT_EQ(Shown(), (Texts{"PANEL81|Status Byte: 2h InvalidCommand", "GetInstall| 28000\t"}));
-  ASSERT_EQ(aAmp.size(), 1U);
-  EXPECT_NE(aAmp[0].Gain.bInstalled, 0);  // read before the failure
-  EXPECT_FALSE(aAmp[0].aCaps[5]);         // byte 0x13A was never read
+  ASSERT_EQ(model.aAmp.size(), 1U);
+  EXPECT_NE(model.aAmp[0].Gain.bInstalled, 0);  // read before the failure
+  EXPECT_FALSE(model.aAmp[0].aCaps[5]);         // byte 0x13A was never read
   EXPECT_EQ(EepromReads(), 5);
   // The tables and settings are still mapped after the failed option read.
   EXPECT_EQ(std::ranges::count(Messages(), std::string("Q5 1")), 1);
   EXPECT_TRUE(window->lstGain->isEnabled());
   // The offered modes were never worked out: the lists offer nothing rather than nine
   // "Transducer" lines and three "Int Azro" ones.
-  EXPECT_EQ(aAmp[0].aModeList, (std::array<std::int16_t, 9>{-1, -1, -1, -1, -1, -1, -1, -1, -1}));
+  EXPECT_EQ(model.aAmp[0].aModeList, (std::array<std::int16_t, 9>{-1, -1, -1, -1, -1, -1, -1, -1, -1}));
   EXPECT_EQ(window->lstInput->count(), 0);
   EXPECT_EQ(window->clbAzro->count(), 0);
   EXPECT_FALSE(window->clbAzro->isEnabled());
@@ -266,16 +284,16 @@ TEST_F(MappingTest, FailingEepromReadIsShownTwiceAndMappingGoesOn) {
 TEST_F(MappingTest, RemapWithoutChannelsKeepsTheChannelShown) {
   StartDefault();
   ClickLine(*window->lstChannel, 2);
-  ASSERT_EQ(gSys.iCurChannel, 2);
+  ASSERT_EQ(model.gSys.iCurChannel, 2);
   for (auto& slot : rack().state().cards) slot.reset();
   ClearRecords();
   window->mnuRemapSystem->trigger();
   EXPECT_EQ(Messages(), (Texts{"Q2"}));
   EXPECT_TRUE(box.shown().empty());
   EXPECT_EQ(window->lstChannel->count(), 0);
-  EXPECT_EQ(aChannel.size(), 7U);
-  EXPECT_EQ(gSys.iCurChannel, 2);
-  EXPECT_FALSE(gSys.bBusy);
+  EXPECT_EQ(model.aChannel.size(), 7U);
+  EXPECT_EQ(model.gSys.iCurChannel, 2);
+  EXPECT_FALSE(model.gSys.bBusy);
   EXPECT_TRUE(window->lstGain->isEnabled());
   EXPECT_TRUE(window->chkData->isEnabled());
 }
@@ -292,7 +310,7 @@ TEST_F(MappingTest, RemapFailingWhileListingForgetsTheOldSelection) {
   window->mnuRemapSystem->trigger();
   EXPECT_EQ(box.count(), 1U);
   EXPECT_EQ(Messages().back(), "Q56");
-  EXPECT_EQ(gSys.iCurChannel, -1);
+  EXPECT_EQ(model.gSys.iCurChannel, -1);
   EXPECT_EQ(window->lstChannel->count(), 0);  // the first card's identity was not read
   EXPECT_FALSE(window->lstGain->isEnabled());
   EXPECT_EQ(window->lstGain->count(), 0);
@@ -337,8 +355,8 @@ TEST_F(MappingTest, FailedMappingListsOnlyTheCardsItRead) {
     Start(config);
     EXPECT_EQ(box.count(), 1U) << c.refused;
     EXPECT_EQ(Lines(*window->lstChannel), c.lines) << c.refused;
-    ASSERT_EQ(aChannel.size(), c.lines.size()) << c.refused;
-    EXPECT_EQ(gSys.iCurChannel, -1) << c.refused;
+    ASSERT_EQ(model.aChannel.size(), c.lines.size()) << c.refused;
+    EXPECT_EQ(model.gSys.iCurChannel, -1) << c.refused;
     EXPECT_FALSE(window->lstInput->isEnabled()) << c.refused;
     for (int line = 0; line < window->lstChannel->count(); ++line) {
       ClearRecords();
@@ -357,13 +375,13 @@ TEST_F(MappingTest, FailedMappingListsOnlyTheCardsItRead) {
 
 TEST_F(MappingTest, RemapWithTheInstrumentOffKeepsTheTables) {
   StartDefault();
-  ASSERT_EQ(aChannel.size(), 7U);
+  ASSERT_EQ(model.aChannel.size(), 7U);
   rack().setPowered(false);
   ClearRecords();
   window->mnuRemapSystem->trigger();
-  EXPECT_EQ(aChannel.size(), 7U);
+  EXPECT_EQ(model.aChannel.size(), 7U);
   EXPECT_EQ(window->lstChannel->count(), 7);
-  EXPECT_FALSE(gSys.bOnline);
+  EXPECT_FALSE(model.gSys.bOnline);
   // Showing line 0 again tries to select its channel, which nothing answers.
   ASSERT_FALSE(box.shown().empty());
   EXPECT_EQ(box.shown().front().text.rfind("GPIB error during Send", 0), 0U);

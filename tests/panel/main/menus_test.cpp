@@ -148,7 +148,7 @@ TEST_F(MenusTest, SystemItemsNeedTheInstrument) {
 
   rack().setPowered(true);
   QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);  // Remap/System
-  EXPECT_TRUE(gSys.bOnline);
+  EXPECT_TRUE(model.gSys.bOnline);
   EXPECT_EQ(window->lstChannel->count(), 7);
   Open(window->mnuSystem);
   EXPECT_TRUE(window->mnuSystemVersion->isEnabled());

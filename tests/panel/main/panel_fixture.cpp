@@ -74,9 +74,9 @@ sim::RackConfig RackOf(std::initializer_list<std::pair<int, sim::Card>> cards) {
 PanelTest::PanelTest() {
   gpibdrv::simbus::Reset();
   gpibdrv::simbus::SetTimeout(kDriverTimeout);
-  gSys = PanelSystem{};
-  aChannel.clear();
-  aAmp.clear();
+  model.gSys = PanelSystem{};
+  model.aChannel.clear();
+  model.aAmp.clear();
 }
 
 PanelTest::~PanelTest() {
@@ -88,7 +88,7 @@ PanelTest::~PanelTest() {
 void PanelTest::Start(sim::RackConfig config) {
   device_ = std::make_shared<RecordingRack>(std::move(config));
   gpibdrv::simbus::InstallDevice(0, device_);
-  window = std::make_unique<frmPanel81>();
+  window = std::make_unique<frmPanel81>(model);
   window->Form_Load();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

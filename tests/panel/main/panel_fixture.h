@@ -96,6 +96,7 @@ class PanelTest : public ::testing::Test {
   sim::Rack& rack() { return device_->rack(); }
   RecordingRack& device() { return *device_; }
 
+  SystemModel model;
   RecordingMessageBox box;
   std::unique_ptr<frmPanel81> window;
 

@@ -27,14 +27,5 @@ TEST(BusyScopeTest, RestoresThePreviousValue) {
   }
 }
 
-TEST(BusyScopeTest, GuardsThePanelsFlagUnlessToldOtherwise) {
-  ASSERT_FALSE(gSys.bBusy);
-  {
-    const BusyScope scope;
-    EXPECT_TRUE(gSys.bBusy);
-  }
-  EXPECT_FALSE(gSys.bBusy);
-}
-
 }  // namespace
 }  // namespace panel
