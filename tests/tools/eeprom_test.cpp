@@ -125,13 +125,25 @@ TEST_F(Kx81Eeprom, DamagedFilesRefusedBeforeTheBus) {
   badDigit["data"][0] = std::string("zz") + doc["data"][0].get<std::string>().substr(2);
   auto noCard = doc;
   noCard.erase("card");
+  auto versionText = doc;
+  versionText["version"] = "1";
+  auto formatNumber = doc;
+  formatNumber["format"] = 5;
+  auto sizeFraction = doc;
+  sizeFraction["size"] = 2048.5;
+  auto serialNumber = doc;
+  serialNumber["card"]["serial"] = 1100932;
   const std::pair<std::string, const char*> cases[] = {
       {good.substr(0, good.size() / 2), "it is not valid JSON"},
       {"[1, 2, 3]", "it is no kx81 EEPROM image"},
       {shorter.dump(), "it holds 2016 bytes (size 2048), not the card's 2048"},
       {tampered.dump(), "its SHA-256 does not match its bytes"},
       {badDigit.dump(), "no hexadecimal digit"},
-      {noCard.dump(), "a field is missing"},
+      {noCard.dump(), "field \"card\" is missing"},
+      {versionText.dump(), "image version \"1\" is not 1"},
+      {formatNumber.dump(), "it is no kx81 EEPROM image"},
+      {sizeFraction.dump(), "field \"size\" is not a whole number"},
+      {serialNumber.dump(), "field \"serial\" is not a text"},
   };
   Damage();
   const auto damaged = eeprom();
@@ -145,7 +157,18 @@ TEST_F(Kx81Eeprom, DamagedFilesRefusedBeforeTheBus) {
       EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     }
   }
-  EXPECT_EQ(Run({"eeprom", "restore", dir + "/missing.json", "3"}).exit, 2);
+  // Paths that name no image file: a device is never read (/dev/zero would fill memory; the
+  // harmless /dev/null stands for it), a folder is named as such.
+  const std::pair<std::string, const char*> places[] = {
+      {dir + "/missing.json", "No such file"},
+      {"/dev/null", "cannot read /dev/null: not a regular file"},
+      {dir, "it is a folder, not an image file"},
+  };
+  for (const auto& [path, message] : places) {
+    const RunResult r = Run({"eeprom", "verify", path, "3"});
+    EXPECT_EQ(r.exit, 2) << path;
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  }
   EXPECT_EQ(busCalls(), callsBefore);
   EXPECT_EQ(eeprom(), damaged);
 }
@@ -216,6 +239,19 @@ TEST_F(Kx81Eeprom, BackupNeverOverwrites) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     EXPECT_TRUE(entry.path().string().ends_with(".json")) << entry.path();
   }
+}
+
+TEST_F(Kx81Eeprom, DumpDestinationCheckedBeforeTheBus) {
+  const std::pair<std::string, std::string> cases[] = {
+      {dir, "it is a folder; name a file in it"},
+      {dir + "/no/card.json", "there is no folder " + dir + "/no"},
+  };
+  for (const auto& [path, message] : cases) {
+    const RunResult r = Run({"eeprom", "dump", "3", "-o", path});
+    EXPECT_EQ(r.exit, 2) << path;
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(busCalls(), 0);
 }
 
 TEST_F(Kx81Eeprom, ReadFailureNamesTheAddress) {

@@ -90,6 +90,20 @@ TEST_F(Kx81Program, ExitCodesAndOptions) {
   ASSERT_EQ(Kx81("--rack " + before + " --trace " + trace + " map").exit, 0);
   EXPECT_NE(Slurp(trace).find("Send board=0 addr=29 \"Q2\\n\""), std::string::npos) << Slurp(trace);
   EXPECT_EQ(Kx81("--rack " + before + " --address 7 map").exit, 1);
+  // A bare name is a rack installed with the board driver, as GPIBDRV_RACK takes it.
+  const Outcome installed = Kx81("--rack example map");
+  EXPECT_EQ(installed.exit, 0) << installed.err;
+  EXPECT_NE(installed.out.find("K1300901"), std::string::npos) << installed.out;
+}
+
+// Output that never reached its place is a failure: an image dumped through standard output
+// into a full disk is no backup.
+TEST_F(Kx81Program, UnwrittenOutputExitsOne) {
+  for (const char* args : {"eeprom dump 3", "map", "--json map"}) {
+    const Outcome r = Shell("(" + std::string(KX81_PROGRAM) + " --rack " + before + " " + args + " >/dev/full)");
+    EXPECT_EQ(r.exit, 1) << args;
+    EXPECT_NE(r.err.find("kx81: writing standard output failed"), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(Kx81Program, ProgressBarOnlyOnATerminal) {
@@ -104,6 +118,12 @@ TEST_F(Kx81Program, ProgressBarOnlyOnATerminal) {
   EXPECT_NE(tty.out.find("2048/2048"), std::string::npos);
   const Outcome json = Shell("script -qec '" + std::string(KX81_PROGRAM) + " --rack " + before + " --json map' /dev/null");
   EXPECT_EQ(json.out.find("mapping ["), std::string::npos) << json.out;
+  // Lines printed while the bar runs begin on a line of their own: the bar is erased first.
+  const Outcome backup = Shell("script -qec '" + std::string(KX81_PROGRAM) + " --rack " + before + " backup " + dir +
+                               "/backup' /dev/null");
+  EXPECT_EQ(backup.exit, 0) << backup.out;
+  EXPECT_NE(backup.out.find("\r\x1b[Kslot 3: 8110-A K1100932"), std::string::npos) << backup.out;
+  EXPECT_EQ(backup.out.find("2048slot"), std::string::npos) << backup.out;
 }
 
 }  // namespace

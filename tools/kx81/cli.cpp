@@ -1,6 +1,9 @@
 #include "cli.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "board_driver.h"
 #include "commands.h"
@@ -10,13 +13,25 @@
 namespace kx81tool {
 namespace {
 
+// A rack file, or a bare name such as "example" that is no file here: the board driver then
+// takes the rack of that name installed beside it.
+CLI::Validator RackFileOrName() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        const bool bareName = value.find('/') == std::string::npos && !std::filesystem::exists(value);
+        return bareName ? std::string() : CLI::ExistingFile(value);
+      },
+      "FILE");
+}
+
 void AddGlobalOptions(CLI::App& app, GlobalOptions& o) {
   app.add_option("--board", o.bus.board, "GPIB board index")->check(CLI::Range(0, 15))->capture_default_str();
   app.add_option("--address", o.bus.address, "the instrument's GPIB primary address")
       ->check(CLI::Range(0, 30))->capture_default_str();
   app.add_option("--backend", o.backend, "board driver backend (sim, linux-gpib, ...); default: GPIBDRV_BACKEND or sim");
-  app.add_option("--rack", o.rack, "rack file for the sim backend; default: GPIBDRV_RACK or the built-in rack")
-      ->check(CLI::ExistingFile);
+  app.add_option("--rack", o.rack, "rack file for the sim backend, or the name of an installed rack (example); "
+                                   "default: GPIBDRV_RACK or the built-in rack")
+      ->check(RackFileOrName());
   app.add_option("--trace", o.trace, "bus trace: a file (appended) or stderr; default: GPIBDRV_TRACE");
   app.add_flag("--json", o.json, "machine-readable output (JSON; JSON lines for readings)");
 }
@@ -34,6 +49,16 @@ void ApplyGlobalOptions(const GlobalOptions& o) {
 const char* kFooter =
     "Exit codes: 0 success, 1 the instrument or the bus failed (or what it holds differs), 2 bad usage or "
     "input file.\nCH is the slot number of a card, as `kx81 map` lists them.";
+
+// What was printed must have reached its place: an image dumped into a full disk through
+// standard output is no backup, and must not end as a success.
+bool OutputWritten(Streams& io) {
+  errno = 0;
+  io.out.flush();
+  if (io.out) return true;
+  io.err << "kx81: writing standard output failed" << (errno != 0 ? std::string(": ") + std::strerror(errno) : "") << '\n';
+  return false;
+}
 
 }  // namespace
 
@@ -83,7 +108,7 @@ int Run(int argc, const char* const* argv, Streams io) {
     io.err << "kx81: " << e.what() << '\n';
     return kExitFailure;
   }
-  return kExitOk;
+  return OutputWritten(io) ? kExitOk : kExitFailure;
 }
 
 }  // namespace kx81tool

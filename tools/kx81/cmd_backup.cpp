@@ -39,10 +39,11 @@ void RunBackup(Context& ctx, const std::string& dir) {
       const std::string path = (std::filesystem::path(dir) / FileName(image.card)).string();
       StoreImageFile(path, image, /*noClobber=*/true);
       stored.push_back({{"slot", slot}, {"file", path}, {"card", ToJson(image.card)}});
-      if (!ctx.options.json) ctx.io.out << "slot " << slot << ": " << CardText(image.card) << " -> " << path << '\n';
+      if (!ctx.options.json) progress.print(ctx.io.out, "slot " + std::to_string(slot) + ": " + CardText(image.card) + " -> " + path + "\n");
     } catch (const Failure& e) {
       ++failed;
-      ctx.io.err << "kx81: slot " << slot << ": " << e.what() << (e.code() ? ": " + DescribeReturnCode(e.code()) : "") << '\n';
+      progress.print(ctx.io.err, "kx81: slot " + std::to_string(slot) + ": " + e.what() +
+                                     (e.code() ? ": " + DescribeReturnCode(e.code()) : "") + "\n");
     }
     done += kEepromSize;
     progress.update(done);

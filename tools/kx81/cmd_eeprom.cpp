@@ -1,4 +1,5 @@
 // kx81 eeprom dump, restore and verify: a card's calibration EEPROM to a file and back.
+#include <filesystem>
 #include <memory>
 
 #include "commands.h"
@@ -25,7 +26,19 @@ std::vector<std::uint8_t> ReadWithProgress(Context& ctx, int slot) {
   return ReadEeprom(slot, [&progress](std::size_t n) { progress.update(n); });
 }
 
+// The image file's place is checked before 2048 reads of the card, not after them.
+void CheckImageDestination(const std::string& path) {
+  const std::filesystem::path file(path);
+  const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) throw UsageError("cannot write " + path + ": it is a folder; name a file in it");
+  if (!std::filesystem::is_directory(folder, ec)) {
+    throw UsageError("cannot write " + path + ": there is no folder " + folder.string());
+  }
+}
+
 void RunDump(Context& ctx, const EepromArguments& a) {
+  if (!a.file.empty()) CheckImageDestination(a.file);
   EepromImage image;
   image.card = ReadIdentity(ctx.options.bus, a.slot);
   image.bytes = ReadWithProgress(ctx, a.slot);

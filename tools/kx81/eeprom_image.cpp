@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "output.h"
 #include "return_code.h"
@@ -38,8 +39,12 @@ int HexDigit(char c) {
   return -1;
 }
 
+UsageError Damaged(const std::string& source, const std::string& why) {
+  return UsageError(source + " is not a usable EEPROM image: " + why);
+}
+
 std::vector<std::uint8_t> BytesOf(const nlohmann::json& data, const std::string& source) {
-  const auto damaged = [&source](const std::string& why) { return UsageError(source + " is not a usable EEPROM image: " + why); };
+  const auto damaged = [&source](const std::string& why) { return Damaged(source, why); };
   if (!data.is_array()) throw damaged("\"data\" is not a list of hexadecimal lines");
   std::vector<std::uint8_t> bytes;
   for (std::size_t n = 0; n < data.size(); ++n) {
@@ -55,23 +60,61 @@ std::vector<std::uint8_t> BytesOf(const nlohmann::json& data, const std::string&
   return bytes;
 }
 
-CardIdentity CardOf(const nlohmann::json& card) {
+// A field of the image that must be there with the given JSON type; a damaged file otherwise.
+const nlohmann::json& Field(const nlohmann::json& object, const char* name, nlohmann::json::value_t type,
+                            const char* typeText, const std::string& source) {
+  const auto found = object.find(name);
+  const bool integerWanted = type == nlohmann::json::value_t::number_integer;
+  if (found == object.end()) throw Damaged(source, "field \"" + std::string(name) + "\" is missing");
+  if (integerWanted ? !found->is_number_integer() : found->type() != type) {
+    throw Damaged(source, "field \"" + std::string(name) + "\" is not " + typeText);
+  }
+  return *found;
+}
+
+int IntegerField(const nlohmann::json& object, const char* name, const std::string& source) {
+  const nlohmann::json& field = Field(object, name, nlohmann::json::value_t::number_integer, "a whole number", source);
+  if (field.is_number_unsigned() ? field.get<std::uint64_t>() > 0x7FFFFFFFu
+                                 : field.get<std::int64_t>() < -0x7FFFFFFF || field.get<std::int64_t>() > 0x7FFFFFFF) {
+    throw Damaged(source, "field \"" + std::string(name) + "\" is out of range");
+  }
+  return field.get<int>();
+}
+
+std::string TextField(const nlohmann::json& object, const char* name, const std::string& source) {
+  return Field(object, name, nlohmann::json::value_t::string, "a text", source).get<std::string>();
+}
+
+CardIdentity CardOf(const nlohmann::json& card, const std::string& source) {
+  if (!card.is_object()) throw Damaged(source, "field \"card\" is not an object");
   CardIdentity c;
-  c.slot = card.at("slot").get<int>();
-  c.model = card.at("model").get<std::string>();
-  c.serial = card.at("serial").get<std::string>();
-  c.commandSet = card.at("commandSet").get<int>();
-  c.digitizer = card.value("digitizer", -1);
-  c.firmware = card.value("firmware", std::string());
+  c.slot = IntegerField(card, "slot", source);
+  c.model = TextField(card, "model", source);
+  c.serial = TextField(card, "serial", source);
+  c.commandSet = IntegerField(card, "commandSet", source);
+  c.digitizer = card.contains("digitizer") ? IntegerField(card, "digitizer", source) : -1;
+  c.firmware = card.contains("firmware") ? TextField(card, "firmware", source) : std::string();
   return c;
 }
 
+// An image is a few kilobytes; reading is bounded so that a device (/dev/zero) or a huge file
+// named by mistake is refused instead of filling memory.
+constexpr std::size_t kMaxImageFileBytes = 1 << 20;
+
 std::string ReadWholeFile(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec) throw UsageError("cannot read " + path + ": " + ec.message());
+  if (std::filesystem::is_directory(status)) throw UsageError("cannot read " + path + ": it is a folder, not an image file");
+  if (!std::filesystem::is_regular_file(status)) throw UsageError("cannot read " + path + ": not a regular file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text(kMaxImageFileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxImageFileBytes) throw Damaged(path, "it is larger than 1 MiB");
+  return text;
 }
 
 // Creates the temporary file beside path, writes and syncs it.
@@ -130,26 +173,26 @@ nlohmann::json ToJson(const EepromImage& image) {
 }
 
 EepromImage ImageFromText(const std::string& text, const std::string& source) {
-  const auto damaged = [&source](const std::string& why) { return UsageError(source + " is not a usable EEPROM image: " + why); };
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) throw damaged("it is not valid JSON");
-  if (!doc.is_object() || doc.value("format", std::string()) != kFormat) throw damaged("it is no kx81 EEPROM image");
-  if (doc.value("version", 0) != kVersion) throw damaged("image version " + doc.value("version", nlohmann::json()).dump() + " is not 1");
-  EepromImage image;
-  try {
-    image.card = CardOf(doc.at("card"));
-    image.time = doc.value("time", std::string());
-    image.bytes = BytesOf(doc.at("data"), source);
-    if (doc.at("size").get<long>() != kEepromSize || image.bytes.size() != static_cast<std::size_t>(kEepromSize)) {
-      throw damaged("it holds " + std::to_string(image.bytes.size()) + " bytes (size " + doc.at("size").dump() +
-                    "), not the card's " + std::to_string(kEepromSize));
-    }
-    if (doc.at("sha256").get<std::string>() != Sha256Hex(image.bytes)) {
-      throw damaged("its SHA-256 does not match its bytes (the file was changed or damaged)");
-    }
-  } catch (const nlohmann::json::exception& e) {
-    throw damaged(std::string("a field is missing or of the wrong type (") + e.what() + ")");
+  if (doc.is_discarded()) throw Damaged(source, "it is not valid JSON");
+  const auto format = doc.is_object() ? doc.find("format") : doc.end();
+  if (!doc.is_object() || format == doc.end() || *format != kFormat) throw Damaged(source, "it is no kx81 EEPROM image");
+  const auto version = doc.find("version");
+  if (version == doc.end() || *version != kVersion) {
+    throw Damaged(source, "image version " + (version == doc.end() ? std::string("(none)") : version->dump()) + " is not 1");
   }
+  EepromImage image;
+  image.card = CardOf(Field(doc, "card", nlohmann::json::value_t::object, "an object", source), source);
+  image.time = doc.contains("time") ? TextField(doc, "time", source) : std::string();
+  image.bytes = BytesOf(Field(doc, "data", nlohmann::json::value_t::array, "a list of hexadecimal lines", source), source);
+  const int size = IntegerField(doc, "size", source);
+  if (size != kEepromSize || image.bytes.size() != static_cast<std::size_t>(kEepromSize)) {
+    throw Damaged(source, "it holds " + std::to_string(image.bytes.size()) + " bytes (size " + std::to_string(size) +
+                              "), not the card's " + std::to_string(kEepromSize));
+  }
+  std::string digest = TextField(doc, "sha256", source);
+  std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (digest != Sha256Hex(image.bytes)) throw Damaged(source, "its SHA-256 does not match its bytes (the file was changed or damaged)");
   return image;
 }
 

@@ -24,7 +24,19 @@ void Progress::update(std::size_t done) {
   const int permille = static_cast<int>(done * 1000 / total_);
   if (permille / 10 == drawn_ / 10 && drawn_ >= 0 && done != total_) return;
   drawn_ = permille;
-  const int filled = permille * kBarWidth / 1000;
+  draw(done);
+}
+
+void Progress::print(std::ostream& stream, const std::string& text) {
+  const bool drawn = shown_ && drawn_ >= 0;
+  if (drawn) ctx_.io.err << "\r\x1b[K" << std::flush;
+  stream << text << std::flush;
+  if (drawn) draw(done_);
+}
+
+void Progress::draw(std::size_t done) {
+  done_ = done;
+  const int filled = drawn_ * kBarWidth / 1000;
   ctx_.io.err << '\r' << label_ << " [" << std::string(static_cast<std::size_t>(filled), '#')
               << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << "] " << done << '/' << total_
               << std::flush;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 
 #include "context.h"
@@ -18,13 +19,19 @@ class Progress {
 
   /// done of total steps are finished; redraws when the bar would change.
   void update(std::size_t done);
+  /// Prints a whole line (text with its line end) to stream without tearing the bar: the bar
+  /// is erased first and drawn again below the line.
+  void print(std::ostream& stream, const std::string& text);
 
  private:
+  void draw(std::size_t done);
+
   Context& ctx_;
   std::string label_;
   std::size_t total_;
   bool shown_;
   int drawn_ = -1;  // permille last drawn
+  std::size_t done_ = 0;
 };
 
 }  // namespace kx81tool
