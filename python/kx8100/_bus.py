@@ -14,6 +14,7 @@ _STOP_END = 0x0100
 _RQS = 0x40
 _COMPLETION_LIMIT_S = 10.0
 _MAX_REPLY = 256
+_MAX_COMMAND = 255
 
 _OUTCOME = [ctypes.POINTER(ctypes.c_int16), ctypes.POINTER(ctypes.c_int16), ctypes.POINTER(ctypes.c_int32)]
 
@@ -74,8 +75,10 @@ class Bus:
 
     def query(self, board: int, address: int, command: str, count: int) -> bytes:
         """Sends command, reads its reply of exactly count bytes and checks completion."""
-        if not 0 < count <= _MAX_REPLY:
-            raise Kx81Error(f'query "{command}"', _pack(BAD_ARGUMENT))
+        one_line = command.isascii() and not any(c in command for c in "\0\r\n")
+        if not (0 < count <= _MAX_REPLY and 0 < len(command) <= _MAX_COMMAND and one_line):
+            # repr: the message stays one line whatever the command holds.
+            raise Kx81Error(f"query {command[:40]!r}", _pack(BAD_ARGUMENT))
         text = command.encode("ascii")
         o = _Outcome()
         self._send(board, address, text, len(text), _NL_END, *o.refs())

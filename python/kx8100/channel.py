@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import operator
 import re
 from typing import TYPE_CHECKING, NamedTuple
 
@@ -29,6 +30,18 @@ def _scan(reply: bytes) -> float:
     text = reply.decode("latin-1").translate({ord(c): None for c in " \t\n\0"})
     match = _NUMBER.match(text)
     return float(match.group(0)) if match else 0.0
+
+
+def whole_number_in(what: str, value: int, low: int, high: int) -> int:
+    """value as an int when it is a whole number (NumPy's too) from low to high; ValueError
+    naming what otherwise."""
+    try:
+        number = operator.index(value)
+    except TypeError:
+        number = None
+    if number is None or not low <= number <= high:
+        raise ValueError(f"{what} {value!r} is not {low}..{high}")
+    return number
 
 
 def _checked_gain(value: float) -> float:
@@ -59,10 +72,8 @@ class Channel:
 
     def __init__(self, rack: Rack, slot: int) -> None:
         """The channel of the card in ``slot`` (0..127) of ``rack``; ``self.eeprom`` is its EEPROM."""
-        if not 0 <= slot <= 127:
-            raise ValueError(f"slot {slot} is not 0..127")
         self.rack = rack
-        self.slot = slot
+        self.slot = whole_number_in("slot", slot, 0, 127)
         self.eeprom = Eeprom(rack, slot)
 
     def __repr__(self) -> str:
@@ -110,6 +121,8 @@ class Channel:
     def table(self, name: str) -> tuple[float, ...]:
         """A value table of the card: "gains", "filters", "voltages" or "currents" (the valid,
         ascending entries)."""
+        if name not in _TABLES:
+            raise ValueError(f"table {name!r}: expected one of {', '.join(_TABLES)}")
         command, entries = _TABLES[name]
         reply = self._query(command, 8 * entries)
         values: list[float] = []
@@ -176,6 +189,8 @@ class Channel:
 
     @excitation.setter
     def excitation(self, setting: str) -> None:
+        if not isinstance(setting, str):
+            raise TypeError(f"excitation {setting!r}: a text such as \"5V\", \"1mA\", \"on\" or \"off\"")
         text = setting.replace(" ", "").lower()
         if text in ("on", "off"):
             self._switch(_EXCITATION, _EXCITATION if text == "on" else 0)
@@ -205,7 +220,7 @@ class Channel:
 
     @input.setter
     def input(self, mode: str) -> None:
-        if mode.upper() not in INPUT_MODES:
+        if not isinstance(mode, str) or mode.upper() not in INPUT_MODES:
             raise ValueError(f"input {mode!r}: expected one of {' '.join(INPUT_MODES)}")
         self._select_and("set_cal_mode", INPUT_MODES.index(mode.upper()))
 

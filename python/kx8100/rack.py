@@ -9,7 +9,7 @@ import numpy as np
 
 from . import _calls
 from ._primitives import Primitives
-from .channel import Channel
+from .channel import Channel, whole_number_in
 from .eeprom import EepromAccess
 
 CONFIG_BYTES = 32
@@ -19,6 +19,12 @@ MAX_SAMPLES = 128
 def decode_samples(raw: bytes) -> np.ndarray:
     """Samples as the instrument sends them, two bytes each, high byte first."""
     return np.frombuffer(raw, dtype=">i2").astype(np.int16)
+
+
+def _check_bus_address(board: int, address: int) -> tuple[int, int]:
+    """A board index 0..15 and a primary address 0..30 (whole numbers, NumPy's too); ValueError
+    otherwise."""
+    return whole_number_in("board", board, 0, 15), whole_number_in("address", address, 0, 30)
 
 
 class Rack(Primitives, EepromAccess):
@@ -41,10 +47,7 @@ class Rack(Primitives, EepromAccess):
 
     def __init__(self, board: int = 0, address: int = 29, *, backend: str | None = None,
                  rack_file: str | None = None, trace: str | None = None) -> None:
-        if not 0 <= board <= 15:
-            raise ValueError(f"board {board} is not 0..15")
-        if not 0 <= address <= 30:
-            raise ValueError(f"address {address} is not 0..30")
+        board, address = _check_bus_address(board, address)
         _calls.apply_settings(backend=backend, rack_file=rack_file, trace=trace)
         self.board = board
         self.address = address
@@ -70,7 +73,10 @@ class Rack(Primitives, EepromAccess):
         _calls.call(name, self.board, self.address, *args)
 
     def query(self, command: str, count: int) -> bytes:
-        """Sends an ASCII command and reads its reply of exactly ``count`` bytes (1..256)."""
+        """Sends an ASCII command and reads its reply of exactly ``count`` bytes (1..256). The
+        command is one line of at most 255 characters: a line end or a zero byte in it, which
+        would let a second command through without its completion check, is refused with
+        BAD_ARGUMENT before the bus, as the library refuses what it cannot send."""
         if self._closed:
             raise ValueError("the rack is closed")
         return _calls.query(self.board, self.address, command, count)
@@ -89,8 +95,9 @@ class Rack(Primitives, EepromAccess):
     # ---- address and unload ---------------------------------------------------------------
 
     def set_address(self, board: int, address: int) -> None:
-        """kx81SetAddress: this rack's board and address from now on (no bus traffic)."""
-        self.board, self.address = board, address
+        """kx81SetAddress: this rack's board (0..15) and address (0..30) from now on (no bus
+        traffic); ValueError for others, and the rack keeps the ones it had."""
+        self.board, self.address = _check_bus_address(board, address)
         self._call("kx81SetAddress", board, address)
 
     def wep(self) -> int:

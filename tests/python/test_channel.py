@@ -59,6 +59,19 @@ def test_refused_settings(rack, attribute, value, error):
         setattr(rack.channel(5), attribute, value)
 
 
+@pytest.mark.parametrize("call, error, text", [
+    (lambda r: r.channel(2.5), ValueError, "slot 2.5 is not 0..127"),
+    (lambda r: r.channel(128), ValueError, "slot 128 is not 0..127"),
+    (lambda r: setattr(r.channel(2), "excitation", 5), TypeError, "a text such as"),
+    (lambda r: setattr(r.channel(2), "input", 3), ValueError, "expected one of TR"),
+    (lambda r: r.channel(2).table("gain"), ValueError, "expected one of gains, filters"),
+])
+def test_wrong_types_get_clear_errors(rack, call, error, text):
+    with pytest.raises(error, match=text):
+        call(rack)
+    assert rack.channel(np.int64(2)).serial == "P0000002"  # NumPy's whole numbers are slots too
+
+
 def test_eeprom_slices_and_blocks(rack):
     ee = rack.channel(2).eeprom
     assert len(ee) == kx8100.EEPROM_SIZE == 2048

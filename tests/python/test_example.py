@@ -18,4 +18,12 @@ def test_example_script():
     assert "mean 5.000000 V" in done.stdout
     failed = subprocess.run([sys.executable, str(EXAMPLE), "9"], env=env, capture_output=True, text=True, timeout=60)
     assert failed.returncode == 1
-    assert "kx8100_readings: " in failed.stderr
+    assert "kx8100_readings: slot 9 holds a digital i/o card, not an amplifier channel" in failed.stderr
+    empty = subprocess.run([sys.executable, str(EXAMPLE), "3"], env=env, capture_output=True, text=True, timeout=60)
+    assert empty.returncode == 1
+    assert "slot 3 holds no card (cards in slots 2 5 9)" in empty.stderr
+    for bad in (["200"], ["2", "--count", "0"], ["--board", "16"]):
+        usage = subprocess.run([sys.executable, str(EXAMPLE), *bad], env=env, capture_output=True, text=True,
+                               timeout=60)
+        assert usage.returncode == 2, bad
+        assert "system:" not in usage.stdout  # refused before the bus

@@ -60,3 +60,31 @@ def test_closed_rack_refuses_calls():
         pass
     with pytest.raises(ValueError, match="closed"):
         r.rd_sys_id()
+
+
+@pytest.mark.parametrize("board, address", [(99, 29), (0, 31), (-1, 29), (0, 29.5)])
+def test_set_address_refuses_what_the_constructor_refuses(rack, board, address):
+    with pytest.raises(ValueError):
+        kx8100.Rack(board=board, address=address)
+    with pytest.raises(ValueError):
+        rack.set_address(board, address)
+    assert (rack.board, rack.address) == (0, 29)
+    assert rack.rd_sys_id() == "KX8100 V3.02"
+
+
+@pytest.mark.parametrize("command, count", [
+    ("Q0\nC0", 12),    # a second command would run without its completion check
+    ("Q0\0", 12),
+    ("Q0\r", 12),
+    ("Q" * 256, 8),    # longer than a command line of the instrument
+    ("", 8),
+    ("Q\u00e9", 8),
+    ("Q0", 0),
+    ("Q0", 257),
+])
+def test_query_refuses_what_is_not_one_command_line(rack, command, count):
+    with pytest.raises(kx8100.Kx81Error) as caught:
+        rack.query(command, count)
+    assert caught.value.result == kx8100.BAD_ARGUMENT
+    assert "\n" not in str(caught.value)
+    assert rack.query("Q0", 12) == b"KX8100 V3.02"
