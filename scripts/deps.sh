@@ -11,7 +11,7 @@ packages=(
   xvfb xauth
   python3-pytest python3-numpy python3-pip python3-venv
   libtirpc-dev rpcsvc-proto rpcbind
-  python3-pyvisa python3-pyvisa-py lxi-tools
+  python3-pyvisa python3-pyvisa-py lxi-tools lintian
   clang-14 libclang-rt-14-dev
 )
 
