@@ -13,8 +13,11 @@ struct UsageCase {
 
 TEST_F(Kx81Usage, RefusedBeforeTheBus) {
   const UsageCase cases[] = {
-      {{}, "A subcommand is required"},
+      {{}, "kx81 needs a command: map, show, set, read, eeprom, backup"},
       {{"frobnicate"}, "unknown command \"frobnicate\""},
+      {{"eeprom"}, "kx81 eeprom needs a command: dump, restore, verify"},
+      {{"eeprom", "frobnicate"}, "unknown command \"frobnicate\"; kx81 eeprom has dump, restore, verify"},
+      {{"show", "1", "2"}, "not expected: 2 (kx81 show --help tells more)"},
       {{"show"}, "CH is required"},
       {{"show", "200"}, "CH"},
       {{"show", "three"}, "CH"},
@@ -36,6 +39,9 @@ TEST_F(Kx81Usage, RefusedBeforeTheBus) {
     const RunResult r = Run(c.args);
     EXPECT_EQ(r.exit, 2) << testing::PrintToString(c.args) << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << testing::PrintToString(c.args) << "\n" << r.err;
+    // One line, named as the program's every other message.
+    EXPECT_TRUE(r.err.starts_with("kx81: ")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
   EXPECT_EQ(busCalls(), 0);
 }

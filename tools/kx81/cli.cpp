@@ -60,6 +60,34 @@ bool OutputWritten(Streams& io) {
   return false;
 }
 
+// The command given so far ("kx81 eeprom restore"): the deepest subcommand that was parsed.
+const CLI::App* Deepest(const CLI::App& app, std::string& path) {
+  const CLI::App* at = &app;
+  path = "kx81";
+  while (!at->get_subcommands().empty()) {
+    at = at->get_subcommands().front();
+    path += " " + at->get_name();
+  }
+  return at;
+}
+
+// A command-line mistake in one line: what is wrong, and where the help for it is.
+std::string UsageText(const CLI::App& app, const CLI::ParseError& e) {
+  std::string path;
+  const CLI::App* command = Deepest(app, path);
+  std::string what = e.what();
+  if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && command->get_require_subcommand_min() > 0 &&
+      command->get_subcommands().empty()) {
+    std::string names;
+    for (const CLI::App* sub : command->get_subcommands({})) names += (names.empty() ? "" : ", ") + sub->get_name();
+    std::vector<std::string> left = command->remaining();
+    if (left.empty()) left = app.remaining();
+    what = !left.empty() ? "unknown command \"" + left.front() + "\"; " + path + " has " + names
+                         : path + " needs a command: " + names;
+  }
+  return what + " (" + path + " --help tells more)";
+}
+
 }  // namespace
 
 CLI::Option* AddSlotArgument(CLI::App& command, int& slot) {
@@ -82,16 +110,13 @@ int Run(int argc, const char* const* argv, Streams io) {
   AddBackupCommand(app, ctx, commands);
   try {
     app.parse(argc, argv);
-  } catch (const CLI::RequiredError& e) {
-    if (app.get_subcommands().empty() && !app.remaining().empty()) {
-      io.err << "kx81: unknown command \"" << app.remaining().front() << "\"\n" << "Run with --help for more information.\n";
-      return kExitUsage;
-    }
-    app.exit(e, io.out, io.err);
-    return kExitUsage;
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e, io.out, io.err);
-    return code == 0 ? kExitOk : kExitUsage;
+    if (e.get_exit_code() == 0) {  // --help, --version
+      app.exit(e, io.out, io.err);
+      return kExitOk;
+    }
+    io.err << "kx81: " << UsageText(app, e) << '\n';
+    return kExitUsage;
   }
   try {
     ApplyGlobalOptions(ctx.options);
