@@ -104,6 +104,11 @@ TEST_F(Kx81Program, UnwrittenOutputExitsOne) {
     EXPECT_EQ(r.exit, 1) << args;
     EXPECT_NE(r.err.find("kx81: writing standard output failed"), std::string::npos) << r.err;
   }
+  // Readings stop at the first block the file could not take.
+  const Outcome read = Shell("(" + std::string(KX81_PROGRAM) + " --rack " + before +
+                             " read 3 -n 128 --count 100000000 --csv /dev/full)");
+  EXPECT_EQ(read.exit, 1);
+  EXPECT_NE(read.err.find("kx81: writing /dev/full failed: No space left on device; "), std::string::npos) << read.err;
 }
 
 TEST_F(Kx81Program, ProgressBarOnlyOnATerminal) {

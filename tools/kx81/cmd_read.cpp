@@ -1,5 +1,7 @@
 // kx81 read CH: readings in volts with time stamps, as text, JSON lines or CSV.
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -38,7 +40,7 @@ class Sink {
     if (path_.empty()) return;
     if (path_ != "-") {
       file_.open(path_, std::ios::binary | std::ios::trunc);
-      if (!file_) throw UsageError("cannot write the CSV file " + path_);
+      if (!file_) throw UsageError("cannot write the CSV file " + path_ + ": " + std::strerror(errno));
     }
     csv() << CsvRecord({"time", "block", "index", "counts", "volts"});
   }
@@ -58,8 +60,18 @@ class Sink {
 
   /// Flushes; a stream that could not take everything is a Failure.
   void finish() {
+    errno = 0;
     csv().flush();
-    if (!csv()) throw Failure("writing " + (path_ == "-" || path_.empty() ? std::string("the readings") : path_) + " failed");
+    check();
+  }
+
+  /// A stream that stopped taking readings (a full disk) ends the reading at once: more blocks
+  /// would only be read into nothing.
+  void check() {
+    if (csv()) return;
+    const std::string where = path_ == "-" || path_.empty() ? std::string("the readings") : path_;
+    throw Failure("writing " + where + " failed" + (errno != 0 ? std::string(": ") + std::strerror(errno) : "") +
+                  "; " + std::to_string(written_) + " readings were taken");
   }
 
   long written() const { return written_; }
@@ -123,6 +135,7 @@ void RunRead(Context& ctx, const ReadArguments& a) {
       const int counts = SampleAt(raw, i);
       sink.write({time, block, static_cast<long>(block) * a.samples + i, counts, 10.0 * counts / fullScale});
     }
+    sink.check();
     progress.update(static_cast<std::size_t>(block + 1));
   }
   sink.finish();
