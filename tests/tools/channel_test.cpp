@@ -78,5 +78,19 @@ TEST_F(Kx81Channel, RefusalsNameTheValueAndTheTable) {
   EXPECT_EQ(rack->card(3)->amp->gain, 10);
 }
 
+// A refusal part-way leaves the changes before it in force: the failure names them, so the
+// channel is not taken for unchanged.
+TEST_F(Kx81Channel, RefusalPartWayNamesWhatWasTaken) {
+  const RunResult r = Run({"set", "3", "--input", "VC", "--gain", "5", "--filter", "50", "--balance", "on"});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("slot 3 refused filter 50 Hz (its table: 10 100 1000 10000 100000) (taken before it, and in "
+                       "force: input VC, gain 5): return code 0x00040040"),
+            std::string::npos) << r.err;
+  EXPECT_EQ(rack->card(3)->amp->gain, 5);
+  EXPECT_EQ(rack->card(3)->amp->input, sim::InputMode::VC);
+  // A refusal of the first change names nothing else.
+  EXPECT_EQ(Run({"set", "3", "--gain", "7", "--filter", "100"}).err.find("taken before it"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kx81test

@@ -200,24 +200,49 @@ bool SettingsChange::empty() const {
   return !gain && !filter && !excitation && !input && !autoZero && !balance && !zcal && !remoteSense;
 }
 
+// The changes the card took before one it refused stay in force: the failure names them, so
+// that nobody takes the channel for unchanged.
+class ChangeSteps {
+ public:
+  template <typename Step>
+  void run(const std::string& name, Step&& step) {
+    try {
+      step();
+    } catch (const Failure& f) {
+      if (taken_.empty()) throw;
+      throw Failure(std::string(f.what()) + " (taken before it, and in force: " + taken_ + ")", f.code());
+    }
+    taken_ += (taken_.empty() ? "" : ", ") + name;
+  }
+
+ private:
+  std::string taken_;
+};
+
 void ApplyChange(const ChannelSettings& s, const SettingsChange& c) {
   SelectSlot(s.card.slot);
-  if (c.input) CheckSetting(kx81SetCalMode(static_cast<std::int16_t>(*c.input)), s, "input " + InputModeCode(*c.input));
+  ChangeSteps steps;
+  if (c.input) {
+    const std::string name = "input " + InputModeCode(*c.input);
+    steps.run(name, [&] { CheckSetting(kx81SetCalMode(static_cast<std::int16_t>(*c.input)), s, name); });
+  }
   if (c.gain) {
-    CheckSetting(kx81SetGain(static_cast<float>(*c.gain), c.variableGain ? 1 : 0), s,
-                 (c.variableGain ? "variable gain " : "gain ") + NumberText(*c.gain), Table::Gain);
+    const std::string name = (c.variableGain ? "variable gain " : "gain ") + NumberText(*c.gain);
+    steps.run(name, [&] { CheckSetting(kx81SetGain(static_cast<float>(*c.gain), c.variableGain ? 1 : 0), s, name, Table::Gain); });
   }
   if (c.filter) {
-    CheckSetting(kx81SetFilter(static_cast<std::int32_t>(*c.filter)), s,
-                 "filter " + std::to_string(*c.filter) + " Hz", Table::Filter);
+    const std::string name = "filter " + std::to_string(*c.filter) + " Hz";
+    steps.run(name, [&] { CheckSetting(kx81SetFilter(static_cast<std::int32_t>(*c.filter)), s, name, Table::Filter); });
   }
   if (c.excitation && (c.excitation->kind == Excitation::Kind::Voltage || c.excitation->kind == Excitation::Kind::Current)) {
-    ApplyExcitationValue(s, *c.excitation);
+    steps.run("the excitation", [&] { ApplyExcitationValue(s, *c.excitation); });
   }
   const unsigned mode = SwitchesAfter(s, c);
   if (mode != (s.opMode & kSwitchBits)) {
-    CheckSetting(kx81SelectOpModes(static_cast<std::int16_t>(mode)), s, "the operating switches " +
-                 std::string("(auto-zero, balance, Zcal, excitation, remote sense)"));
+    steps.run("the operating switches", [&] {
+      CheckSetting(kx81SelectOpModes(static_cast<std::int16_t>(mode)), s, "the operating switches " +
+                   std::string("(auto-zero, balance, Zcal, excitation, remote sense)"));
+    });
   }
 }
 
