@@ -24,6 +24,8 @@ TEST_F(Kx81Usage, RefusedBeforeTheBus) {
       {{"--address", "31", "map"}, "--address"},
       {{"--board", "-1", "map"}, "--board"},
       {{"--rack", "/nonexistent/rack.json", "map"}, "/nonexistent/rack.json"},
+      {{"--trace", "/nonexistent/bus.txt", "map"}, "--trace: /nonexistent/bus.txt: there is no folder /nonexistent"},
+      {{"--trace", "/", "map"}, "--trace: /: it is a folder"},
       {{"set", "1"}, "nothing to set"},
       {{"set", "1", "--excitation", "5W"}, "expected off, on, a voltage"},
       {{"set", "1", "--input", "XX"}, "expected one of TR VC"},

@@ -7,6 +7,7 @@
 
 #include "board_driver.h"
 #include "commands.h"
+#include "file_place.h"
 #include "kx81cal.h"
 #include "return_code.h"
 
@@ -24,6 +25,17 @@ CLI::Validator RackFileOrName() {
       "FILE");
 }
 
+// The bus trace's file must be one the board driver can append to: checked here, since the
+// driver could only fail every routine for it.
+CLI::Validator TraceFile() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        const std::string problem = value == "stderr" ? std::string() : NewFileProblem(value);
+        return problem.empty() ? problem : value + ": " + problem;
+      },
+      "FILE|stderr");
+}
+
 void AddGlobalOptions(CLI::App& app, GlobalOptions& o) {
   app.add_option("--board", o.bus.board, "GPIB board index")->check(CLI::Range(0, 15))->capture_default_str();
   app.add_option("--address", o.bus.address, "the instrument's GPIB primary address")
@@ -32,7 +44,8 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& o) {
   app.add_option("--rack", o.rack, "rack file for the sim backend, or the name of an installed rack (example); "
                                    "default: GPIBDRV_RACK or the built-in rack")
       ->check(RackFileOrName());
-  app.add_option("--trace", o.trace, "bus trace: a file (appended) or stderr; default: GPIBDRV_TRACE");
+  app.add_option("--trace", o.trace, "bus trace: a file (appended) or stderr; default: GPIBDRV_TRACE")
+      ->check(TraceFile());
   app.add_flag("--json", o.json, "machine-readable output (JSON; JSON lines for readings)");
 }
 

@@ -1,10 +1,10 @@
 // kx81 eeprom dump, restore and verify: a card's calibration EEPROM to a file and back.
-#include <filesystem>
 #include <memory>
 
 #include "commands.h"
 #include "eeprom_image.h"
 #include "eeprom_transfer.h"
+#include "file_place.h"
 #include "interrupt.h"
 #include "output.h"
 #include "progress.h"
@@ -28,13 +28,8 @@ std::vector<std::uint8_t> ReadWithProgress(Context& ctx, int slot) {
 
 // The image file's place is checked before 2048 reads of the card, not after them.
 void CheckImageDestination(const std::string& path) {
-  const std::filesystem::path file(path);
-  const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) throw UsageError("cannot write " + path + ": it is a folder; name a file in it");
-  if (!std::filesystem::is_directory(folder, ec)) {
-    throw UsageError("cannot write " + path + ": there is no folder " + folder.string());
-  }
+  const std::string problem = NewFileProblem(path);
+  if (!problem.empty()) throw UsageError("cannot write " + path + ": " + problem);
 }
 
 void RunDump(Context& ctx, const EepromArguments& a) {
