@@ -27,6 +27,7 @@ TEST_F(Kx81Usage, RefusedBeforeTheBus) {
       {{"--trace", "/nonexistent/bus.txt", "map"}, "--trace: /nonexistent/bus.txt: there is no folder /nonexistent"},
       {{"--trace", "/", "map"}, "--trace: /: it is a folder"},
       {{"set", "1"}, "nothing to set"},
+      {{"backup", ""}, "backup: the folder name is empty"},
       {{"set", "1", "--excitation", "5W"}, "expected off, on, a voltage"},
       {{"set", "1", "--input", "XX"}, "expected one of TR VC"},
       {{"set", "1", "--autozero", "sometimes"}, "--autozero"},

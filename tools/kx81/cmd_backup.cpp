@@ -23,6 +23,7 @@ std::string FileName(const CardIdentity& card) {
 }
 
 void RunBackup(Context& ctx, const std::string& dir) {
+  if (dir.empty()) throw UsageError("backup: the folder name is empty");
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec || !std::filesystem::is_directory(dir)) throw UsageError("cannot use the folder " + dir + ": " + ec.message());
@@ -50,8 +51,9 @@ void RunBackup(Context& ctx, const std::string& dir) {
   }
   if (ctx.options.json) PrintJson(ctx, {{"folder", dir}, {"stored", stored}, {"failed", failed}});
   if (failed) {
-    throw Failure("backup: " + std::to_string(failed) + " of " + std::to_string(slots.size()) + " cards failed; the other " +
-                  std::to_string(slots.size() - failed) + " are stored in " + dir);
+    const std::size_t good = slots.size() - failed;
+    throw Failure("backup: " + std::to_string(failed) + " of " + std::to_string(slots.size()) + " cards failed; " +
+                  (good == 0 ? std::string("none is stored") : "the other " + std::to_string(good) + " are stored in " + dir));
   }
 }
 
