@@ -101,13 +101,13 @@ void MapChannel(SystemModel& model, int i) {
     if (ch.iCommandSet == kCommandSetOldStyle) {
       SetDefaultInstall(amp);
     } else {
-      GetInstall(model, ch.iSlot, amp);
+      GetInstall(ch.iSlot, amp);
     }
     MapAmp(model, amp);
   });
 }
 
-void GetInstall(SystemModel& model, std::int16_t iSlot, AmpInfo& amp) {
+void GetInstall(std::int16_t iSlot, AmpInfo& amp) {
   ui::HandlerGuard("GetInstall").ReportShownToo().Run([&] {
     ReadInstall(iSlot, amp);
     UpdateModeList(amp);

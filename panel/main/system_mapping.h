@@ -28,7 +28,7 @@ std::int16_t GoOnline(SystemModel& model);
 /// Selects channel i on the instrument and maps its amplifier, if it is one.
 void MapChannel(SystemModel& model, int i);
 /// Reads the option bytes of the amplifier in iSlot into amp and rebuilds its mode lists.
-void GetInstall(SystemModel& model, std::int16_t iSlot, AmpInfo& amp);
+void GetInstall(std::int16_t iSlot, AmpInfo& amp);
 /// Reads the present settings and the installed value tables of the selected channel; marks
 /// the amplifier mapped once all of them have been read.
 void MapAmp(SystemModel& model, AmpInfo& amp);
