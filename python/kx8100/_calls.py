@@ -33,7 +33,9 @@ def apply_settings(**settings: str | None) -> None:
                 continue
             variable = SETTINGS[key]
             if _bus_started and os.environ.get(variable) != str(value):
-                raise RuntimeError(f"the board driver has started with {variable}={os.environ.get(variable, '')!r}; "
+                started = os.environ.get(variable)
+                started_text = f"{variable}={started!r}" if started else f"{variable} unset (its default)"
+                raise RuntimeError(f"the board driver has started with {started_text}, not {value!r}; "
                                    "it reads its settings once per process")
             os.environ[variable] = str(value)
 
