@@ -3,7 +3,7 @@
  *
  *   kx81_identify [channel [board address]]     (defaults: channel 1, board 0, address 29)
  *
- * Exits 0 when every call succeeded, 1 otherwise. */
+ * Exits 0 when every call succeeded, 1 otherwise, 2 on a bad command line. */
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -11,15 +11,28 @@
 
 static int Check(const char *what, int32_t lRet) {
   if (lRet == 0) return 1;
-  printf("%s failed: 0x%08lx (result %u, status 0x%02x, GPIB error %u)\n", what, (unsigned long)lRet,
+  fprintf(stderr, "%s failed: 0x%08lx (result %u, status 0x%02x, GPIB error %u)\n", what, (unsigned long)lRet,
          kx81ResultOf(lRet), kx81StatusOf(lRet), kx81GpibErrOf(lRet));
   return 0;
 }
 
+/* A whole number from low to high, or 0: the library takes 16-bit values, and a text such as
+ * "x" or 99999 would otherwise reach it as some other channel. */
+static int ParseNumber(const char *text, long low, long high, int16_t *value) {
+  char *end = NULL;
+  const long number = strtol(text, &end, 10);
+  if (end == text || *end != '\0' || number < low || number > high) return 0;
+  *value = (int16_t)number;
+  return 1;
+}
+
 int main(int argc, char **argv) {
-  const int16_t channel = (int16_t)(argc > 1 ? atoi(argv[1]) : 1);
-  const int16_t board = (int16_t)(argc > 3 ? atoi(argv[2]) : 0);
-  const int16_t address = (int16_t)(argc > 3 ? atoi(argv[3]) : 29);
+  int16_t channel = 1, board = 0, address = 29;
+  if ((argc != 1 && argc != 2 && argc != 4) || (argc > 1 && !ParseNumber(argv[1], 0, 127, &channel)) ||
+      (argc > 3 && (!ParseNumber(argv[2], 0, 15, &board) || !ParseNumber(argv[3], 0, 30, &address)))) {
+    fprintf(stderr, "usage: kx81_identify [channel (0..127) [board (0..15) address (0..30)]]\n");
+    return 2;
+  }
   char sysId[13] = "", serial[9] = "";
   int16_t digType = 0, commandSet = 0;
   unsigned char eeprom[4] = {0};
