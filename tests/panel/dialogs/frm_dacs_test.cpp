@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <functional>
 
 #include "dialog_fixture.h"
 
@@ -387,19 +388,40 @@ TEST_F(DacsTest, AMessageWhileAnArrowIsHeldStopsTheBarsRepeat) {
   }
 }
 
-TEST_F(DacsTest, AFailedPollReadingEndsThePolling) {
-  SelectChannel(2, 0);
-  ExpectZeroDacs();
-  frmDacs dlg(model);
-  dlg.show();
-  ExpectRejected(std::string("\x00\x01", 2));
-  auto* poll = Child<QCheckBox>(dlg, "chkPoll");
-  Click(dlg, "chkPoll");
-  QTRY_VERIFY_WITH_TIMEOUT(!poll->isChecked(), 2000);
-  EXPECT_FALSE(Child<QTimer>(dlg, "tmr")->isActive());
-  EXPECT_EQ(Shown(), (std::vector<std::string>{kCommandRejected}));
-  EXPECT_EQ(Messages().back(), "R1D1");
-  EXPECT_TRUE(dlg.isVisible());
+// A reading the instrument refuses and one the bus cuts to a single byte are both failed
+// readings: the operator is told once, the polling ends and the reading shown is the last
+// real one, not one made of what the short reply left in the buffer.
+TEST_F(DacsTest, AFailedPollReadingEndsThePollingAndKeepsTheLastReading) {
+  struct Case {
+    const char* name;
+    std::function<void(DialogTest&)> fault;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"refused", [](DialogTest& t) { t.ExpectRejected(std::string("\x00\x01", 2)); }, kCommandRejected},
+      {"short", [](DialogTest& t) { t.instrument->expect().reply(std::string(1, '\x7f')); },
+       "PANEL81|Reply too short\nReceived 1 of 2 bytes"},
+  };
+  SelectChannel(2, 2);
+  for (const Case& c : cases) {
+    ExpectZeroDacs();
+    frmDacs dlg(model);
+    dlg.show();
+    box.clear();
+    instrument->expect().reply(std::string("\x80\x00", 2));
+    c.fault(*this);
+    auto* poll = Child<QCheckBox>(dlg, "chkPoll");
+    Click(dlg, "chkPoll");
+    QTRY_VERIFY_WITH_TIMEOUT(!poll->isChecked(), 2000);
+    EXPECT_FALSE(Child<QTimer>(dlg, "tmr")->isActive()) << c.name;
+    EXPECT_EQ(Shown(), (std::vector<std::string>{c.shown})) << c.name;
+    EXPECT_EQ(Messages().back(), "R1D1") << c.name;
+    EXPECT_EQ(Child<QLabel>(dlg, "lblAdc")->text(), QString("-10.0003 V  (-32768)")) << c.name;
+    QTest::qWait(3 * frmDacs::kPollIntervalMs);
+    EXPECT_EQ(Shown().size(), 1U) << c.name;
+    EXPECT_EQ(Messages().back(), "R1D1") << c.name;
+    EXPECT_TRUE(dlg.isVisible()) << c.name;
+  }
 }
 
 }  // namespace
