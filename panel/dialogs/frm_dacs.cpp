@@ -120,7 +120,8 @@ void frmDacs::SetRowEnabled(int row, bool enabled) {
   hsb[i]->setEnabled(enabled);
 }
 
-// Reads every DAC, the rows the card lacks included, and shows its value. A reading that
+// Reads every DAC, the rows the card lacks included, and shows its value. The card refuses
+// reads of DACs it lacks; that is expected and passes in silence. A reading that
 // differs from the bar's position is written straight back, as a change of the bar would.
 // Every row starts disabled, so that nothing can be written while the channel is unknown.
 void frmDacs::Form_Load() {
@@ -139,7 +140,14 @@ void frmDacs::Form_Load() {
     for (int row = 0; row < kDacRowCount; ++row) {
       const auto i = static_cast<std::size_t>(row);
       std::int16_t value = 0;
-      lib::kx81RdDac(iDacChannel, aDacSelector[i], value);
+      const std::int32_t lRet = lib::kx81RdDac(iDacChannel, aDacSelector[i], value);
+      if (enabled[i]) {
+        // A DAC the card has and refuses to read has no value to show: its row stays
+        // greyed and blank, so that no bar can be moved from a position the card never had.
+        SetRowEnabled(row, false);
+        ReportRefusedRead(lRet, kDacRows[i].caption);
+        SetRowEnabled(row, true);
+      }
       if (value < hsb[i]->minimum() || value > hsb[i]->maximum()) {
         RaiseError(kErrInvalidPropertyValue, "Invalid property value");
       }

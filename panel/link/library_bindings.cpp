@@ -81,8 +81,8 @@ void kx81RdEeByte(std::int16_t iChannel, std::int16_t iAddress, std::int16_t& iB
   ReportLibraryError(lRet);
 }
 
-void kx81RdDac(std::int16_t iChannel, std::int16_t iSelector, std::int16_t& iValue) {
-  Call(&Functions::rdDac, "KX81RDDAC", iChannel, iSelector, &iValue);
+std::int32_t kx81RdDac(std::int16_t iChannel, std::int16_t iSelector, std::int16_t& iValue) {
+  return Call(&Functions::rdDac, "KX81RDDAC", iChannel, iSelector, &iValue);
 }
 
 std::int32_t kx81WrDac(std::int16_t iChannel, std::int16_t iSelector, std::int16_t iValue) {

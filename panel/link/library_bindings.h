@@ -22,7 +22,10 @@ void kx81RdDigType(std::int16_t iChannel, std::int16_t& iDigType);
 /// One byte of the channel's calibration EEPROM. The library widens the byte with its sign,
 /// so bytes 0x80..0xFF arrive as -128..-1; the option bits are the low eight bits either way.
 void kx81RdEeByte(std::int16_t iChannel, std::int16_t iAddress, std::int16_t& iByte);
-void kx81RdDac(std::int16_t iChannel, std::int16_t iSelector, std::int16_t& iValue);
+/// Returns the library's return code once ReportLibraryError has let it pass: a card that
+/// refuses the read (a DAC it lacks) leaves only a non-zero result in the low word, which
+/// the caller reports with ReportRefusedRead when the DAC should be there.
+[[nodiscard]] std::int32_t kx81RdDac(std::int16_t iChannel, std::int16_t iSelector, std::int16_t& iValue);
 /// The writes return the library's return code once ReportLibraryError has let it pass: a
 /// card that refuses the write leaves only a non-zero result in the low word, which the
 /// caller reports with ReportRefusedWrite.

@@ -37,6 +37,21 @@ std::string IberrText(std::int16_t iberr) {
   RaiseError(kErrAlreadyShown, text);
 }
 
+// The status byte and driver error fields are 0 here, so the library's result alone says
+// what went wrong: a card that refuses a transfer answers with a non-zero command status.
+void ReportRefusedTransfer(std::int32_t lRet, std::string_view sRefused, std::string_view sFailed,
+                           std::string_view sWhat) {
+  const std::uint16_t result = kx81ResultOf(lRet);
+  if (result == KX81_OK) {
+    return;
+  }
+  std::string text = result == KX81_INSTRUMENT_ERROR ? std::string(sRefused)
+                                                     : std::string(sFailed) + std::to_string(result);
+  text += kLinefeed;
+  text += sWhat;
+  ShowAndRaise(text);
+}
+
 }  // namespace
 
 void ReportCommandError(const InstrumentLink& link) {
@@ -76,18 +91,12 @@ void ReportLibraryError(std::int32_t lRet) {
   ShowAndRaise(text);
 }
 
-// The status byte and driver error fields are 0 here, so the library's result alone says
-// what went wrong: a card that refuses a write answers with a non-zero command status.
 void ReportRefusedWrite(std::int32_t lRet, std::string_view sWhat) {
-  const std::uint16_t result = kx81ResultOf(lRet);
-  if (result == KX81_OK) {
-    return;
-  }
-  std::string text = result == KX81_INSTRUMENT_ERROR ? std::string("Card refused the write")
-                                                     : "Write failed, result " + std::to_string(result);
-  text += kLinefeed;
-  text += sWhat;
-  ShowAndRaise(text);
+  ReportRefusedTransfer(lRet, "Card refused the write", "Write failed, result ", sWhat);
+}
+
+void ReportRefusedRead(std::int32_t lRet, std::string_view sWhat) {
+  ReportRefusedTransfer(lRet, "Card refused the read", "Read failed, result ", sWhat);
 }
 
 void ReportRuntimeError(int number, std::string_view sTitle, std::string_view sDetail) {

@@ -24,6 +24,9 @@ void ReportLibraryError(std::int32_t lRet);
 /// card's command status was not 0) or "Write failed, result N", a linefeed and sWhat (what
 /// was to be written, "Balance = 4095"), and raises error 28000.
 void ReportRefusedWrite(std::int32_t lRet, std::string_view sWhat);
+/// The same for a read whose return code ReportLibraryError let pass: "Card refused the
+/// read" or "Read failed, result N", a linefeed and sWhat (what was read, "Balance").
+void ReportRefusedRead(std::int32_t lRet, std::string_view sWhat);
 /// The message of an event handler's trap: the error number (a blank before it when not
 /// negative), a tab and sDetail, titled sTitle.
 void ReportRuntimeError(int number, std::string_view sTitle, std::string_view sDetail);

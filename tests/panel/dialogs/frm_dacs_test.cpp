@@ -255,6 +255,51 @@ TEST_F(DacsTest, AFailedReadStopsLoadingWithTheRemainingRowsAtZero) {
   }
 }
 
+// A card refuses to read the DACs it lacks, and that passes in silence. A refused read of
+// a DAC it has is a failed read: the operator is told which DAC, its row shows no value and
+// cannot be moved, and loading stops there.
+TEST_F(DacsTest, ARefusedReadOfADacTheCardHasIsReportedAndShowsNoValue) {
+  struct Case {
+    std::int16_t commandSet;
+    std::vector<int> caps;
+    int refusedRow;
+    const char* shown;  // empty: silent
+  };
+  const Case cases[] = {
+      {2, {}, 3, ""},
+      {5, {}, 1, ""},
+      {2, {kCapBalance}, 3, "PANEL81|Card refused the read\nBalance"},
+      {5, {}, 0, "PANEL81|Card refused the read\nAnalog Fine Offset"},
+  };
+  for (const Case& c : cases) {
+    SelectChannel(c.commandSet, 0, c.caps);
+    box.clear();
+    const bool silent = *c.shown == '\0';
+    // Loading stops at a reported refusal: nothing after it is read.
+    const int reads = silent ? kDacRowCount : c.refusedRow + 1;
+    for (int row = 0; row < reads; ++row) {
+      ExpectPrimitive(WordReply(row == c.refusedRow ? 99 : 0), row == c.refusedRow ? 0x0100 : 0);
+    }
+    const std::size_t before = Messages().size();
+    const frmDacs dlg(model);
+    const std::string what = "set " + std::to_string(c.commandSet) + " row " + std::to_string(c.refusedRow);
+    const std::vector<std::string> all = Messages();
+    const std::vector<std::string> sent(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    const std::vector<std::string> reads4 = ZeroDacReads();
+    EXPECT_EQ(sent, std::vector<std::string>(reads4.begin(), reads4.begin() + 2 * reads)) << what;
+    EXPECT_EQ(instrument->pendingResponses(), 0U) << what;
+    if (silent) {
+      EXPECT_TRUE(Shown().empty()) << what;
+      continue;
+    }
+    EXPECT_EQ(Shown(), (std::vector<std::string>{c.shown, "Form_Load| 28000\t"})) << what;
+    EXPECT_FALSE(Bar(dlg, c.refusedRow)->isEnabled()) << what;
+    const auto value = QString("lblValue%1").arg(c.refusedRow).toLatin1();
+    EXPECT_TRUE(Child<QLabel>(dlg, value.constData())->isHidden()) << what;
+    EXPECT_EQ(Bar(dlg, c.refusedRow)->value(), 0) << what;
+  }
+}
+
 // The balance bar cannot show a negative count; such a reading is not clamped and written
 // back, it stops loading like any other failure.
 TEST_F(DacsTest, AReadingOutsideTheBarsRangeStopsLoadingWithoutAWrite) {

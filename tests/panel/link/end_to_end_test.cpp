@@ -77,12 +77,12 @@ TEST_F(EndToEndTest, FindsAndMapsTheRack) {
 TEST_F(EndToEndTest, AnAsciiBalanceIsSeenByTheLibrarysDacRead) {
   ASSERT_EQ(lib::kx81WrDac(kFullAmplifier, kBalanceDac, 100), 0);
   std::int16_t dac = 0;
-  lib::kx81RdDac(kFullAmplifier, kBalanceDac, dac);
+  static_cast<void>(lib::kx81RdDac(kFullAmplifier, kBalanceDac, dac));
   ASSERT_EQ(dac, 100);
 
   kx81SetChannel(link, kFullAmplifier);
   kx81DoAbal(link);
-  lib::kx81RdDac(kFullAmplifier, kBalanceDac, dac);
+  static_cast<void>(lib::kx81RdDac(kFullAmplifier, kBalanceDac, dac));
   EXPECT_NE(dac, 100);
   EXPECT_EQ(box.count(), 0U);
 }

@@ -43,7 +43,7 @@ TEST_F(LibraryBindingsTest, ReadsAndWritesReachTheInstrument) {
   instrument->expect().reply(WordReply(258));
   CommandStatus(0);
   std::int16_t value = 0;
-  lib::kx81RdDac(5, 1, value);
+  static_cast<void>(lib::kx81RdDac(5, 1, value));
   EXPECT_EQ(value, 258);
 
   instrument->expect();
@@ -68,7 +68,7 @@ TEST_F(LibraryBindingsTest, ReadsAndWritesReachTheInstrument) {
 TEST_F(LibraryBindingsTest, AnInstrumentStatusIsReportedAndRaises28000) {
   instrument->expect().reply(WordReply(99)).status({0x42});
   std::int16_t value = 7;
-  EXPECT_EQ(Raised([&] { lib::kx81RdDac(5, 1, value); }), kErrAlreadyShown);
+  EXPECT_EQ(Raised([&] { static_cast<void>(lib::kx81RdDac(5, 1, value)); }), kErrAlreadyShown);
   EXPECT_EQ(value, 7);
   EXPECT_EQ(box.shown(), (std::vector<Shown>{{"Status Byte: 2h InvalidCommand", "PANEL81"}}));
 }
@@ -84,12 +84,12 @@ TEST_F(LibraryBindingsTest, FailuresWithoutStatusOrDriverErrorPassQuietly) {
   // No service request: the library's code is 32 with both upper fields 0.
   instrument->expect().reply(WordReply(99)).noSrq();
   std::int16_t value = 7;
-  EXPECT_EQ(Raised([&] { lib::kx81RdDac(5, 1, value); }), 0);
+  EXPECT_EQ(Raised([&] { static_cast<void>(lib::kx81RdDac(5, 1, value)); }), 0);
   EXPECT_EQ(value, 7);
   // A non-zero command-status word: 64 alone.
   instrument->expect().reply(WordReply(99));
   CommandStatus(0x0100);
-  EXPECT_EQ(Raised([&] { lib::kx81RdDac(5, 1, value); }), 0);
+  EXPECT_EQ(Raised([&] { static_cast<void>(lib::kx81RdDac(5, 1, value)); }), 0);
   EXPECT_EQ(value, 7);
   // A write the card refuses hands its code back for the caller to report.
   instrument->expect();
@@ -202,7 +202,7 @@ const BindingCase kBindingCases[] = {
     {"kx81RdDac", ScriptRead,
      [] {
        std::int16_t v = -1;
-       lib::kx81RdDac(5, 2, v);
+       static_cast<void>(lib::kx81RdDac(5, 2, v));
        return std::to_string(v);
      },
      [](NamedLibrary& kx, std::int32_t& ret) {

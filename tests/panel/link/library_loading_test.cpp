@@ -37,9 +37,9 @@ class LibraryBindingLoadTest : public ::testing::Test {
 TEST_F(LibraryBindingLoadTest, BindingsRaiseLoadErrorsWithoutAMessage) {
   std::int16_t value = 7;
   lib::UseLibraryFile("libkx-not-installed.so");
-  EXPECT_EQ(Raised([&] { lib::kx81RdDac(3, 0, value); }), kErrLibraryNotLoaded);
+  EXPECT_EQ(Raised([&] { static_cast<void>(lib::kx81RdDac(3, 0, value)); }), kErrLibraryNotLoaded);
   lib::UseLibraryFile("libc.so.6");
-  EXPECT_EQ(Raised([&] { lib::kx81RdDac(3, 0, value); }), kErrFunctionNotFound);
+  EXPECT_EQ(Raised([&] { static_cast<void>(lib::kx81RdDac(3, 0, value)); }), kErrFunctionNotFound);
   EXPECT_EQ(Raised([&] { lib::kx81SetAddress(0, 29); }), kErrFunctionNotFound);
   EXPECT_EQ(value, 7);
 }
