@@ -269,12 +269,13 @@ bool frmPanel81::eventFilter(QObject* watched, QEvent* event) {
   } else if (watched == txtGain) {
     if (event->type() == QEvent::KeyPress) {
       // Typed characters (Enter included) go through the key handler, which may drop them;
-      // cursor keys, Delete and Tab carry no character and pass untouched.
+      // cursor keys, Delete, Tab and the shortcuts (Ctrl+V, Shift+Insert: a paste, which the
+      // box's validator judges by the same rule) type no character and pass untouched.
       const auto* key = static_cast<QKeyEvent*>(event);
       const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-      if (enter || (!key->text().isEmpty() && key->key() != Qt::Key_Tab &&
-                    key->key() != Qt::Key_Backtab)) {
-        int keyAscii = enter ? '\r' : key->text().at(0).unicode();
+      const int typed = ui::TypedKeyAscii(*key);
+      if (enter || typed != 0) {
+        int keyAscii = enter ? '\r' : typed;
         const EventScope handler(iEvents_);
         txtGain_KeyPress(keyAscii);
         if (keyAscii == 0) return true;

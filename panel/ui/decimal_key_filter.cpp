@@ -100,6 +100,20 @@ QValidator::State DecimalTextValidator::validate(QString& input, int& pos) const
   return AcceptsDecimalInsertion(View(kept), View(replaced), View(inserted)) ? Acceptable : Invalid;
 }
 
+int TypedKeyAscii(const QKeyEvent& key) {
+  // A chord with Ctrl types nothing into a box, whatever text the key carries (some input
+  // stacks send Ctrl+V as "v", others as the control character): it is an editing shortcut.
+  if ((key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0) {
+    return 0;
+  }
+  const QString typed = key.text();
+  const int keyAscii = typed.isEmpty() ? 0 : typed.at(0).unicode();
+  if (keyAscii != kKeyBackspace && (keyAscii < kFirstPrintable || keyAscii == kKeyDelete)) {
+    return 0;
+  }
+  return keyAscii;
+}
+
 DecimalKeyFilter::DecimalKeyFilter(QLineEdit& txt) : QObject(&txt), txt_(txt) {
   txt.installEventFilter(this);
   txt.setValidator(new DecimalTextValidator(txt));
@@ -109,15 +123,12 @@ bool DecimalKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (watched != &txt_ || event->type() != QEvent::KeyPress) {
     return QObject::eventFilter(watched, event);
   }
-  const auto* key = static_cast<QKeyEvent*>(event);
-  const QString typed = key->text();
   // Only typed characters are filtered; editing and shortcut keys (Delete, Ctrl+C, Return)
   // reach the box as they are.
-  const int keyAscii0 = typed.isEmpty() ? 0 : typed.at(0).unicode();
-  if (keyAscii0 != kKeyBackspace && (keyAscii0 < kFirstPrintable || keyAscii0 == kKeyDelete)) {
+  int keyAscii = TypedKeyAscii(*static_cast<QKeyEvent*>(event));
+  if (keyAscii == 0) {
     return false;
   }
-  int keyAscii = keyAscii0;
   FilterDecimalKey(keyAscii, txt_);
   return keyAscii == 0;
 }

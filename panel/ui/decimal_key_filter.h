@@ -7,6 +7,7 @@
 #include <QValidator>
 #include <string_view>
 
+class QKeyEvent;
 class QLineEdit;
 
 namespace panel::ui {
@@ -25,6 +26,11 @@ void FilterDecimalKey(int& KeyAscii, const QLineEdit& txt);
 /// another over `replaced` (the part of the box's text the insertion overwrites; `kept` is
 /// the rest); a control character is no key and never gets in.
 bool AcceptsDecimalInsertion(std::string_view kept, std::string_view replaced, std::string_view inserted);
+
+/// The character a key press types, as the filter judges it: backspace, or the first
+/// printable character of its text; 0 for a key that types none (cursor keys, Delete, Tab,
+/// Return, any chord with Ctrl or Meta such as Ctrl+V), which the filter lets through untouched.
+int TypedKeyAscii(const QKeyEvent& key);
 
 /// Validator of a numeric QLineEdit: whatever the operator puts into the box, typed,
 /// pasted or dropped, gets in only when FilterDecimalKey would have let each of its

@@ -189,6 +189,29 @@ TEST_F(HandlersTest, GainTextTakesOnlyDigitsAndOnePoint) {
   EXPECT_EQ(Ascii(), (Texts{"G* 20.5", "R1D1", "G?"}));
 }
 
+// The paste keys paste, and what they paste obeys the same rule as the context menu's
+// paste and the typed keys.
+TEST_F(HandlersTest, GainTextPasteKeysPasteWhatTheRuleLetsIn) {
+  struct Case {
+    const char* pasted;
+    const char* after;  // the box's text after "20" and the paste
+  };
+  const Case cases[] = {{"5", "205"}, {".5", "20.5"}, {"-5", "20"}, {"1e3", "20"}, {"abc", "20"}};
+  const std::pair<Qt::Key, Qt::KeyboardModifier> keys[] = {{Qt::Key_V, Qt::ControlModifier},
+                                                           {Qt::Key_Insert, Qt::ShiftModifier}};
+  window->txtGain->setFocus();
+  for (const auto& [key, modifier] : keys) {
+    for (const Case& c : cases) {
+      window->txtGain->selectAll();
+      QTest::keyClicks(window->txtGain, "20");
+      QApplication::clipboard()->setText(c.pasted);
+      QTest::keyClick(window->txtGain, key, modifier);
+      EXPECT_EQ(window->txtGain->text().toStdString(), c.after) << c.pasted << " key " << key;
+    }
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(HandlersTest, SpinStepsAndFollowsTheList) {
   QTest::mouseClick(window->spnGain, Qt::LeftButton, {}, QPoint(window->spnGain->width() / 2, 2));
   EXPECT_EQ(Ascii(), (Texts{"G+", "G?"}));

@@ -67,13 +67,19 @@ struct InsertCase {
   const char* after;
 };
 
-enum class Road { Paste, Drop, InputMethod };
+enum class Road { Paste, CtrlV, ShiftInsert, Drop, InputMethod };
 
 void Insert(QLineEdit& txt, Road road, const QString& text) {
   switch (road) {
     case Road::Paste:
       QApplication::clipboard()->setText(text);
       txt.paste();
+      break;
+    case Road::CtrlV:
+    case Road::ShiftInsert:
+      QApplication::clipboard()->setText(text);
+      road == Road::CtrlV ? QTest::keyClick(&txt, Qt::Key_V, Qt::ControlModifier)
+                          : QTest::keyClick(&txt, Qt::Key_Insert, Qt::ShiftModifier);
       break;
     case Road::Drop: {
       QMimeData data;
@@ -102,7 +108,7 @@ TEST(DecimalKeyFilterTest, WhatReachesAFilteredBoxObeysTheKeyFilter) {
       {"", "1", " 3501"},          {"", ".25", " 350.25"},    {"", "7.", " 3507."},
       {"", " 5", " 350"},          {"", "4\b", " 350"},       {" 350", "-5", " 350"},
       {" 350", "5 ", " 350"},      {" 350", "12.5", "12.5"},  {" 350", "1.2.3", " 350"}};
-  for (const Road road : {Road::Paste, Road::Drop, Road::InputMethod}) {
+  for (const Road road : {Road::Paste, Road::CtrlV, Road::ShiftInsert, Road::Drop, Road::InputMethod}) {
     for (const InsertCase& c : cases) {
       if (road == Road::Drop && *c.selected != '\0') {
         continue;
