@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "gateway_process.h"
 #include "gpibdrv/sim_bus.h"
@@ -18,7 +20,7 @@
 namespace {
 
 gpibdrv_test::GatewayProcess* gGateway = nullptr;
-double gNullRpcSeconds = 0.0;  // mean of BM_NullRpc, which runs first
+double gNullRpcSeconds = 0.0;  // the median null RPC, measured at start
 
 /// Counts the routines and the round trips the driver's trace reports while it lives.
 class RoutineCounter {
@@ -71,14 +73,33 @@ void BM_NullRpc(benchmark::State& state) {
 }
 BENCHMARK(BM_NullRpc)->Unit(benchmark::kMicrosecond);
 
-/// The mean null RPC, measured before the benchmarks so that each can be set beside it.
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// Null RPCs timed one by one, appended to samples: the budget's unit, taken between mappings
+/// so that both see the same load on this shared machine.
+void SampleNullRpc(CLIENT* client, int calls, std::vector<double>& samples) {
+  for (int i = 0; i < calls; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    if (NullRpc(client)) samples.push_back(SecondsSince(start));
+  }
+}
+
+/// The median null RPC, measured before the library calls so that each can be set beside it.
 void MeasureNullRpc() {
   CLIENT* client = CoreClient();
   if (!client) return;
-  constexpr int kCalls = 2000;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kCalls; ++i) NullRpc(client);
-  gNullRpcSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCalls;
+  std::vector<double> samples;
+  SampleNullRpc(client, 2000, samples);
+  gNullRpcSeconds = Median(std::move(samples));
   clnt_destroy(client);
 }
 
@@ -118,21 +139,32 @@ void BM_MapDefaultRack(benchmark::State& state) {
   panel::SystemModel model;
   panel::frmPanel81 window(model);
   window.Form_Load();
-  if (model.aChannel.size() != 7) {
+  CLIENT* client = CoreClient();
+  if (model.aChannel.size() != 7 || !client) {
     state.SkipWithError("start-up did not map the rack");
+    if (client) clnt_destroy(client);
     return;
   }
+  constexpr int kNullRpcsPerMapping = 100;
+  std::vector<double> mappings;
+  std::vector<double> nullRpcs;
   RoutineCounter counter;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) window.MapSystem();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    window.MapSystem();
+    mappings.push_back(SecondsSince(start));
+    state.PauseTiming();
+    SampleNullRpc(client, kNullRpcsPerMapping, nullRpcs);
+    state.ResumeTiming();
+  }
+  clnt_destroy(client);
   ReportCounts(state, counter);
   const double routines = static_cast<double>(counter.routines) / static_cast<double>(state.iterations());
-  // The goal: a mapping within 1.2 x (bus routines x one null RPC).
-  if (gNullRpcSeconds > 0) {
-    state.counters["null_rpc_us"] = gNullRpcSeconds * 1e6;
-    state.counters["vs_budget"] = seconds / static_cast<double>(state.iterations()) / (routines * gNullRpcSeconds);
-  }
+  // The goal: a mapping within 1.2 x (bus routines x one null RPC), medians of both.
+  const double nullRpc = Median(nullRpcs);
+  state.counters["null_rpc_us"] = nullRpc * 1e6;
+  state.counters["map_median_ms"] = Median(mappings) * 1e3;
+  if (nullRpc > 0) state.counters["vs_budget"] = Median(mappings) / (routines * nullRpc);
   if (model.aChannel.size() != 7) state.SkipWithError("mapping failed");
 }
 BENCHMARK(BM_MapDefaultRack)->Unit(benchmark::kMillisecond);
@@ -144,7 +176,7 @@ void BM_MapDefaultRackOnSim(benchmark::State& state) {
   gpibdrv::simbus::Reset();
   {
     panel::SystemModel model;
-    panel::frmPanel81 window(model);
+  panel::frmPanel81 window(model);
     window.Form_Load();
     RoutineCounter counter;
     for (auto _ : state) window.MapSystem();
