@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <rpc/pmap_prot.h>
 #include <sys/socket.h>
@@ -135,6 +136,9 @@ int ConnectTcp(const std::string& host, int port, std::chrono::milliseconds limi
     return -1;
   }
   fcntl(fd, F_SETFL, flags);
+  // A record the RPC library writes in more than one piece must not wait for an ACK.
+  const int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   return fd;
 }
 

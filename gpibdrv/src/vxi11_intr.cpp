@@ -1,6 +1,8 @@
 #include "vxi11_intr.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -127,6 +129,8 @@ void InterruptChannel::accept() {
     CloseFd(fd);
     return;
   }
+  const int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   connections_.push_back({fd, {}, {}});
 }
 
