@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gateway_process.h"
+#include "gpibdrv/gpib_user.h"
 #include "gpibdrv/sim_bus.h"
 #include "kx81cal.h"
 #include "main/frm_panel81.h"
@@ -134,6 +135,23 @@ BENCHMARK_CAPTURE(LibraryCall, RdSysId, [] { return kx81RdSysId(gText); })->Unit
 BENCHMARK_CAPTURE(LibraryCall, RdCommandSet, [] { return kx81RdCommandSet(3, &gValue); })->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(LibraryCall, RdEeWord, [] { return kx81RdEeWord(1, 0x700, &gWord); })->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(LibraryCall, RdData128, [] { return kx81RdData(gSamples, 128); })->Unit(benchmark::kMicrosecond);
+
+// One bus routine of one round trip (a serial poll of the rack) beside the null RPC: what the
+// gateway's handling of a request adds to the trip, with its watch of the SRQ line running
+// (the link asks for service requests).
+void BM_SerialPoll(benchmark::State& state) {
+  short stb = 0;
+  std::int16_t sta = 0;
+  std::int16_t err = 0;
+  std::int32_t count = 0;
+  DllReadStatusByte(0, 29, &stb, &sta, &err, &count);  // makes the link
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) DllReadStatusByte(0, 29, &stb, &sta, &err, &count);
+  const double each = SecondsSince(start) / static_cast<double>(state.iterations());
+  if (sta & GPIB_ERR) state.SkipWithError("the serial poll failed");
+  if (gNullRpcSeconds > 0) state.counters["vs_null_rpc"] = each / gNullRpcSeconds;
+}
+BENCHMARK(BM_SerialPoll)->Unit(benchmark::kMicrosecond);
 
 void BM_MapDefaultRack(benchmark::State& state) {
   panel::SystemModel model;
