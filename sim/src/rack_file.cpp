@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "json_reader.h"
 #include "rack_file_card.h"
@@ -90,7 +91,7 @@ bool ReadRackText(const std::string& path, std::string& text, std::string& probl
   const FileDescriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   struct stat info {};
   if (file.fd < 0 || fstat(file.fd, &info) != 0) {
-    problem = "cannot be read";
+    problem = std::string("cannot be read: ") + std::strerror(errno);
     return false;
   }
   if (!S_ISREG(info.st_mode)) {
@@ -103,7 +104,7 @@ bool ReadRackText(const std::string& path, std::string& text, std::string& probl
     const ssize_t n = read(file.fd, text.data() + size, text.size() - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      problem = "cannot be read";
+      problem = std::string("cannot be read: ") + std::strerror(errno);
       return false;
     }
     if (n == 0) break;

@@ -163,7 +163,7 @@ TEST(InstrumentFactory, BuiltInRackFileRackOrOneMessage) {
 
   auto missing = sim::MakeInstrument("/nonexistent/rack.json", &error);
   EXPECT_FALSE(missing.device);
-  EXPECT_EQ(error, "rack file /nonexistent/rack.json: cannot be read");
+  EXPECT_EQ(error, "rack file /nonexistent/rack.json: cannot be read: No such file or directory");
 }
 
 // A path that names no regular file, or a file past the 4 MiB limit, is refused without
