@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -104,7 +105,15 @@ std::string UsageText(const CLI::App& app, const CLI::ParseError& e) {
 }  // namespace
 
 CLI::Option* AddSlotArgument(CLI::App& command, int& slot) {
-  return command.add_option("CH", slot, "the card's slot (0..127)")->required()->check(CLI::Range(0, 127));
+  const CLI::Validator slotNumber(
+      [](std::string& value) -> std::string {
+        int number = -1;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+        const bool whole = error == std::errc() && end == value.data() + value.size();
+        return whole && number >= 0 && number <= 127 ? std::string() : value + " is not a slot number (0..127)";
+      },
+      "SLOT");
+  return command.add_option("CH", slot, "the card's slot (0..127)")->required()->check(slotNumber);
 }
 
 int Run(int argc, const char* const* argv, Streams io) {
