@@ -19,6 +19,8 @@ struct BackendSetup {
   /// Reports one line to the technician (standard error and the bus trace). Call it only
   /// from inside a routine or the factory, where the driver's lock is held.
   std::function<void(const std::string& line)> notice;
+  /// Records one line in the bus trace only (what the backend found, not a problem).
+  std::function<void(const std::string& line)> record;
 };
 
 /// Makes a ready backend, or returns null with a one-line reason in problem (the driver then

@@ -83,7 +83,9 @@ void Driver::start() {
   // The old backend goes first: a library it loaded or a link it holds is released before
   // the new one takes the board.
   backend_.reset();
-  backend_ = StartBackend({settings_, [this](const std::string& line) { notice(line); }}, problem);
+  backend_ = StartBackend({settings_, [this](const std::string& line) { notice(line); },
+                           [this](const std::string& line) { trace_.write(line); }},
+                          problem);
   if (!backend_) fail(problem);
 }
 

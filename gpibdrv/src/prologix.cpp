@@ -41,8 +41,8 @@ int LinesIn(std::string_view text) {
 
 }  // namespace
 
-Prologix::Prologix(prologix::Target target, std::chrono::milliseconds timeout, Notice notice)
-    : target_(std::move(target)), timeout_(timeout), notice_(std::move(notice)) {}
+Prologix::Prologix(prologix::Target target, std::chrono::milliseconds timeout, Notice notice, Notice record)
+    : target_(std::move(target)), timeout_(timeout), notice_(std::move(notice)), record_(std::move(record)) {}
 
 std::chrono::milliseconds Prologix::adapterTimeout() const {
   return std::clamp(timeout_, std::chrono::milliseconds(1), std::chrono::milliseconds(prologix::kMaxReadTimeoutMs));
@@ -91,7 +91,7 @@ bool Prologix::identify() {
   prologix::AppendSetup(lines_, caps_, adapterTimeout());
   if (!transmit(lines_)) return false;
   outage_ = false;
-  notice_("gpibdrv: prologix adapter on " + prologix::DescribeTarget(target_) + ": " + version +
+  record_("gpibdrv: prologix adapter on " + prologix::DescribeTarget(target_) + ": " + version +
           "; a reply ends " + std::to_string(timing_.settle.count()) + " ms after its last byte");
   return true;
 }
@@ -371,7 +371,7 @@ Outcome Prologix::sendIfc(const Call&, Waiter&) {
 std::shared_ptr<Backend> MakePrologixBackend(const BackendSetup& setup, std::string& problem) {
   prologix::Target target;
   if (!prologix::ParseTarget(SettingText("GPIBDRV_PROLOGIX"), target, problem)) return nullptr;
-  return std::make_shared<Prologix>(std::move(target), setup.settings.timeout, setup.notice);
+  return std::make_shared<Prologix>(std::move(target), setup.settings.timeout, setup.notice, setup.record);
 }
 
 }  // namespace gpibdrv

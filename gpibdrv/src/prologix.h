@@ -18,7 +18,9 @@ namespace gpibdrv {
 class Prologix final : public Backend {
  public:
   using Notice = std::function<void(const std::string&)>;
-  Prologix(prologix::Target target, std::chrono::milliseconds timeout, Notice notice);
+  /// notice reports problems (standard error and trace); record puts the adapter's version in
+  /// the trace only.
+  Prologix(prologix::Target target, std::chrono::milliseconds timeout, Notice notice, Notice record);
 
   Outcome send(const Call& call, Waiter& waiter) override;
   Outcome receive(const Call& call, Waiter& waiter) override;
@@ -80,6 +82,7 @@ class Prologix final : public Backend {
   prologix::Target target_;
   std::chrono::milliseconds timeout_;
   Notice notice_;
+  Notice record_;
   prologix::AdapterLink link_;
   prologix::Capabilities caps_;
   prologix::LinkTiming timing_;

@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source_dir="$(pwd)"
+# Without lintian nothing below would be checked.
+command -v lintian >/dev/null || { echo "packages: lintian is not installed"; exit 1; }
 scripts/package.sh
 debs=(build/package/*.deb)
 
