@@ -32,9 +32,9 @@ std::optional<GatewayOptions> ParseOptions(int argc, char** argv, int& exitCode)
   app.add_option("--allow", allow, "accept clients only from these networks (CIDR, repeatable)")
       ->check(CheckNetwork);
   app.add_option("--max-clients", options.gateway.server.maxClients, "connections at once")->capture_default_str()
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(std::size_t{1}, std::size_t{4096}));
   app.add_option("--max-links", options.gateway.limits.maxLinksPerClient, "links per connection")->capture_default_str()
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1024}));
   app.add_option("--max-write", options.gateway.limits.maxWrite, "bytes of one device_write")->capture_default_str()
       ->check(CLI::Range(std::size_t{1}, std::size_t{64} << 20));
   app.add_option("--max-read", options.gateway.limits.maxRead, "bytes one device_read returns at most")->capture_default_str()
@@ -47,7 +47,8 @@ std::optional<GatewayOptions> ParseOptions(int argc, char** argv, int& exitCode)
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    exitCode = app.exit(e);
+    // --help is a success; every refused option is a usage error, whatever CLI11 numbers it.
+    exitCode = app.exit(e) == 0 ? 0 : 2;
     return std::nullopt;
   }
   options.registerPortmapper = !noRegister;
