@@ -29,6 +29,23 @@ long Mentions(const std::vector<std::string>& lines, std::string_view text) {
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
+/// A raw pseudo-terminal in the place of an adapter: the test plays the adapter on master,
+/// the backend opens the name. Both ends close with it.
+struct RawPty {
+  int master = -1;
+  int slave = -1;
+  std::array<char, 128> name{};
+  bool open() {
+    termios raw{};
+    cfmakeraw(&raw);
+    return openpty(&master, &slave, name.data(), &raw, nullptr) == 0;
+  }
+  ~RawPty() {
+    if (slave >= 0) close(slave);
+    if (master >= 0) close(master);
+  }
+};
+
 class PrologixFaults : public ::testing::Test {
  protected:
   ~PrologixFaults() override { kxtest::UseConfiguredBackend(); }
@@ -46,13 +63,10 @@ TEST_F(PrologixFaults, NoAdapterAtThePathFailsWithEdvrAndSaysSoOnce) {
 }
 
 TEST_F(PrologixFaults, ASerialDeviceThatAnswersNothingIsNotAnAdapter) {
-  int master = -1;
-  int slave = -1;
-  std::array<char, 128> name{};
-  termios raw{};
-  cfmakeraw(&raw);
-  ASSERT_EQ(openpty(&master, &slave, name.data(), &raw, nullptr), 0);
-  kxtest::UsePrologixBackend(name.data(), 300ms);
+  RawPty pty;
+  ASSERT_TRUE(pty.open());
+  const int master = pty.master;
+  kxtest::UsePrologixBackend(pty.name.data(), 300ms);
   TraceCapture trace;
   PollStatus();
   EXPECT_EQ(iberr, GPIB_EDVR);
@@ -64,17 +78,12 @@ TEST_F(PrologixFaults, ASerialDeviceThatAnswersNothingIsNotAnAdapter) {
   const ssize_t n = read(master, sent.data(), sent.size());
   EXPECT_EQ(std::string(sent.data(), static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
             "++ver\n++ver\n++ver\n++ver\n");
-  close(slave);
-  close(master);
 }
 
 TEST_F(PrologixFaults, AnAdapterStillBootingAnswersTheSecondVersionQuestion) {
-  int master = -1;
-  int slave = -1;
-  std::array<char, 128> name{};
-  termios raw{};
-  cfmakeraw(&raw);
-  ASSERT_EQ(openpty(&master, &slave, name.data(), &raw, nullptr), 0);
+  RawPty pty;
+  ASSERT_TRUE(pty.open());
+  const int master = pty.master;
   // Deaf to the first "++ver"; answers the second; then takes lines until the data line
   // ("S1", the escaped linefeed of the end mode, the line's end).
   std::thread adapter([master] {
@@ -96,23 +105,18 @@ TEST_F(PrologixFaults, AnAdapterStillBootingAnswersTheSecondVersionQuestion) {
       }
     }
   });
-  kxtest::UsePrologixBackend(name.data(), 300ms);
+  kxtest::UsePrologixBackend(pty.name.data(), 300ms);
   TraceCapture trace;
   SendText("S1");
   EXPECT_FALSE(Failed());
   adapter.join();
   EXPECT_EQ(Mentions(trace.lines, ": AR488 GPIB controller"), 1);
-  close(slave);
-  close(master);
 }
 
 TEST_F(PrologixFaults, APortThatNeverStopsTalkingTimesOutTheRead) {
-  int master = -1;
-  int slave = -1;
-  std::array<char, 128> name{};
-  termios raw{};
-  cfmakeraw(&raw);
-  ASSERT_EQ(openpty(&master, &slave, name.data(), &raw, nullptr), 0);
+  RawPty pty;
+  ASSERT_TRUE(pty.open());
+  const int master = pty.master;
   // Answers "++ver", then sends bytes without end (none of them the end marker) for 3 s.
   fcntl(master, F_SETFL, O_NONBLOCK);
   std::atomic<bool> done{false};
@@ -136,7 +140,7 @@ TEST_F(PrologixFaults, APortThatNeverStopsTalkingTimesOutTheRead) {
       std::this_thread::sleep_for(1ms);
     }
   });
-  kxtest::UsePrologixBackend(name.data(), 300ms);
+  kxtest::UsePrologixBackend(pty.name.data(), 300ms);
   SendText("Q");
   const auto start = std::chrono::steady_clock::now();
   std::array<char, 16> reply{};
@@ -147,8 +151,6 @@ TEST_F(PrologixFaults, APortThatNeverStopsTalkingTimesOutTheRead) {
   done = true;
   adapter.join();
   kxtest::UseConfiguredBackend();
-  close(slave);
-  close(master);
 }
 
 TEST_F(PrologixFaults, ASettingThatNamesNoAdapter) {
