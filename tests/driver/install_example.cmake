@@ -1,13 +1,7 @@
 # Installs the build tree into a fresh prefix, checks where the pieces land, builds the example
 # program against the installed package (CMake and pkg-config) and runs it on the simulated
 # rack. Arguments: -DBUILD_DIR, -DSOURCE_DIR, -DWORK_DIR, -DLIBDIR (lib directory name).
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
-  endif()
-  set(last_output "${out}" PARENT_SCOPE)
-endfunction()
+include(${SOURCE_DIR}/tests/support/cmake/run_command.cmake)
 
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})

@@ -2,13 +2,7 @@
 # finds the library from its own prefix, and installed by `pip install ./python` without a
 # package index, where it finds the library at KX81CAL_LIBRARY. The kx81 program from the same
 # prefix runs too. Arguments: -DBUILD_DIR, -DSOURCE_DIR, -DWORK_DIR, -DPYTHON.
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
-  endif()
-  set(last_output "${out}" PARENT_SCOPE)
-endfunction()
+include(${SOURCE_DIR}/tests/support/cmake/run_command.cmake)
 
 function(expect text)
   string(FIND "${last_output}" "${text}" at)
