@@ -50,6 +50,8 @@ class Backend {
   virtual Outcome receive(const Call& call, Waiter& waiter) = 0;
   virtual Outcome readStatusByte(const Call& call, Waiter& waiter) = 0;
   virtual Outcome waitSrq(const Call& call, Waiter& waiter) = 0;
+  /// Whether SRQ is asserted now, without waiting for it.
+  virtual Outcome testSrq(const Call& call, Waiter& waiter) = 0;
   virtual Outcome devClear(const Call& call, Waiter& waiter) = 0;
   virtual Outcome findLstn(const Call& call, Waiter& waiter) = 0;
   virtual Outcome sendIfc(const Call& call, Waiter& waiter) = 0;

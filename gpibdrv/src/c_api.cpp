@@ -52,8 +52,8 @@ Call StatusByteCall(const char* entry, int board, Addr4882_t address, short* res
   return call;
 }
 
-Call WaitSrqCall(const char* entry, int board, short* result) {
-  Call call{.routine = Routine::WaitSRQ, .entry = entry, .board = board};
+Call SrqCall(Routine routine, const char* entry, int board, short* result) {
+  Call call{.routine = routine, .entry = entry, .board = board};
   call.result = result;
   return call;
 }
@@ -104,7 +104,9 @@ void ReadStatusByte(int board, Addr4882_t address, short* result) {
   Run(StatusByteCall("ReadStatusByte", board, address, result));
 }
 
-void WaitSRQ(int board, short* result) { Run(WaitSrqCall("WaitSRQ", board, result)); }
+void WaitSRQ(int board, short* result) { Run(SrqCall(Routine::WaitSRQ, "WaitSRQ", board, result)); }
+
+void TestSRQ(int board, short* result) { Run(SrqCall(Routine::TestSRQ, "TestSRQ", board, result)); }
 
 void DevClear(int board, Addr4882_t address) { Run(DevClearCall("DevClear", board, address)); }
 
@@ -129,7 +131,11 @@ void DllReadStatusByte(int board, Addr4882_t address, short* result, int16_t* st
 }
 
 void DllWaitSRQ(int board, short* result, int16_t* sta, int16_t* err, int32_t* cntl) {
-  RunInto(WaitSrqCall("DllWaitSRQ", board, result), sta, err, cntl);
+  RunInto(SrqCall(Routine::WaitSRQ, "DllWaitSRQ", board, result), sta, err, cntl);
+}
+
+void DllTestSRQ(int board, short* result, int16_t* sta, int16_t* err, int32_t* cntl) {
+  RunInto(SrqCall(Routine::TestSRQ, "DllTestSRQ", board, result), sta, err, cntl);
 }
 
 void DllDevClear(int board, Addr4882_t address, int16_t* sta, int16_t* err, int32_t* cntl) {

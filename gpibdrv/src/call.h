@@ -12,7 +12,7 @@ namespace gpibdrv {
 
 using simbus::Routine;
 
-inline constexpr int kRoutineCount = 7;
+inline constexpr int kRoutineCount = 8;
 inline constexpr int kBoardCount = 16;  // boards 0..15, as the kernel driver numbers them
 inline constexpr int kMaxPrimaryAddress = 30;
 inline constexpr unsigned kPrimaryAddressMask = 0x00FF;
@@ -32,7 +32,7 @@ struct Call {
   std::uint8_t* receiveBuffer = nullptr;
   long count = 0;
   int mode = 0;                       // Send: end mode; Receive: termination
-  short* result = nullptr;            // ReadStatusByte, WaitSRQ
+  short* result = nullptr;            // ReadStatusByte, WaitSRQ, TestSRQ
   const Addr4882_t* padList = nullptr;
   Addr4882_t* resultList = nullptr;
   int limit = 0;

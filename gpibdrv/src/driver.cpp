@@ -13,7 +13,7 @@ using Method = Outcome (Backend::*)(const Call&, Waiter&);
 // Indexed by Routine.
 constexpr std::array<Method, kRoutineCount> kMethods = {
     &Backend::send,     &Backend::receive,  &Backend::readStatusByte, &Backend::waitSrq,
-    &Backend::devClear, &Backend::findLstn, &Backend::sendIfc,
+    &Backend::devClear, &Backend::findLstn, &Backend::sendIfc,        &Backend::testSrq,
 };
 
 constexpr std::size_t Index(Routine routine) { return static_cast<std::size_t>(routine); }
@@ -38,6 +38,7 @@ std::optional<int> CheckArguments(const Call& call) {
       break;
     case Routine::ReadStatusByte:
     case Routine::WaitSRQ:
+    case Routine::TestSRQ:
       bad = call.result == nullptr;
       break;
     case Routine::FindLstn:

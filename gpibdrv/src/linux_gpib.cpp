@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <array>
 
 #include "backends.h"
@@ -29,6 +30,10 @@ constexpr std::array<int, 3> kLinuxEndMode = {kLinuxNULLend, kLinuxNLend, kLinux
 static_assert(GPIB_NULLend == 0 && GPIB_NLend == 1 && GPIB_DABend == 2);
 
 constexpr const char* kDefaultLibrary = "libgpib.so.0";
+
+// WaitSRQ asks again after a pause that grows from the first to the longest.
+constexpr auto kFirstSrqPause = std::chrono::milliseconds(1);
+constexpr auto kLongestSrqPause = std::chrono::milliseconds(16);
 
 template <class T>
 void Bind(void* handle, const char* name, T& slot) {
@@ -60,6 +65,7 @@ bool LinuxGpib::load(const std::string& library, std::string& problem) {
   Bind(handle_, "DevClear", entries_.devClear);
   Bind(handle_, "FindLstn", entries_.findLstn);
   Bind(handle_, "SendIFC", entries_.sendIfc);
+  Bind(handle_, "TestSRQ", entries_.testSrq);
   return true;
 }
 
@@ -92,7 +98,31 @@ Outcome LinuxGpib::readStatusByte(const Call& call, Waiter&) {
   return forward(entries_.readStatusByte, call.board, call.address, call.result);
 }
 
-Outcome LinuxGpib::waitSrq(const Call& call, Waiter&) { return forward(entries_.waitSrq, call.board, call.result); }
+Outcome LinuxGpib::waitSrq(const Call& call, Waiter& waiter) {
+  // The library's own WaitSRQ would hold every other thread's routine until it returns.
+  if (!entries_.testSrq) return forward(entries_.waitSrq, call.board, call.result);
+  using Clock = std::chrono::steady_clock;
+  const auto giveUp = Clock::now() + timeout_;
+  auto pause = std::chrono::duration_cast<Clock::duration>(kFirstSrqPause);
+  for (;;) {
+    Outcome outcome = forward(entries_.testSrq, call.board, call.result);
+    if ((outcome.sta & GPIB_ERR) != 0) return outcome;
+    if (*call.result != 0) {
+      outcome.sta |= GPIB_SRQI;
+      return outcome;
+    }
+    const auto now = Clock::now();
+    if (now >= giveUp) {
+      // As the library's WaitSRQ: result 0 and TIMO say no request came in time.
+      outcome.sta |= GPIB_TIMO;
+      return outcome;
+    }
+    waiter.until(std::min(giveUp, now + pause));
+    pause = std::min<Clock::duration>(2 * pause, kLongestSrqPause);
+  }
+}
+
+Outcome LinuxGpib::testSrq(const Call& call, Waiter&) { return forward(entries_.testSrq, call.board, call.result); }
 
 Outcome LinuxGpib::devClear(const Call& call, Waiter&) {
   return forward(entries_.devClear, call.board, call.address);
@@ -104,10 +134,10 @@ Outcome LinuxGpib::findLstn(const Call& call, Waiter&) {
 
 Outcome LinuxGpib::sendIfc(const Call& call, Waiter&) { return forward(entries_.sendIfc, call.board); }
 
-std::shared_ptr<Backend> MakeLinuxGpibBackend(const BackendSetup&, std::string& problem) {
+std::shared_ptr<Backend> MakeLinuxGpibBackend(const BackendSetup& setup, std::string& problem) {
   std::string library = SettingText("GPIBDRV_LINUX_GPIB_LIBRARY");
   if (library.empty()) library = kDefaultLibrary;
-  auto backend = std::make_shared<LinuxGpib>();
+  auto backend = std::make_shared<LinuxGpib>(setup.settings.timeout);
   if (!backend->load(library, problem)) return nullptr;
   return backend;
 }

@@ -1,8 +1,10 @@
 // Backend linux-gpib: each routine goes to the Linux GPIB library of a real board (libgpib.so.0,
 // or GPIBDRV_LINUX_GPIB_LIBRARY), loaded by name at start-up; its outcome globals are copied
-// into ours.
+// into ours. WaitSRQ asks TestSRQ between pauses, so that the other threads' routines run
+// meanwhile; a library without TestSRQ waits in its own WaitSRQ.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "backend.h"
@@ -11,7 +13,7 @@ namespace gpibdrv {
 
 class LinuxGpib final : public Backend {
  public:
-  LinuxGpib() = default;
+  explicit LinuxGpib(std::chrono::milliseconds timeout) : timeout_(timeout) {}
   LinuxGpib(const LinuxGpib&) = delete;
   LinuxGpib& operator=(const LinuxGpib&) = delete;
   ~LinuxGpib() override { unload(); }
@@ -28,6 +30,7 @@ class LinuxGpib final : public Backend {
   Outcome devClear(const Call& call, Waiter& waiter) override;
   Outcome findLstn(const Call& call, Waiter& waiter) override;
   Outcome sendIfc(const Call& call, Waiter& waiter) override;
+  Outcome testSrq(const Call& call, Waiter& waiter) override;
 
  private:
   struct Entries {
@@ -38,6 +41,7 @@ class LinuxGpib final : public Backend {
     void (*devClear)(int, Addr4882_t) = nullptr;
     void (*findLstn)(int, const Addr4882_t*, Addr4882_t*, int) = nullptr;
     void (*sendIfc)(int) = nullptr;
+    void (*testSrq)(int, short*) = nullptr;
   };
 
   /// Calls the routine (when the library has it) and reads back the library's outcome.
@@ -49,6 +53,7 @@ class LinuxGpib final : public Backend {
   volatile int* ibsta_ = nullptr;
   volatile int* iberr_ = nullptr;
   volatile long* ibcntl_ = nullptr;
+  std::chrono::milliseconds timeout_;
 };
 
 }  // namespace gpibdrv

@@ -290,21 +290,34 @@ Outcome Prologix::readStatusByte(const Call& call, Waiter&) {
   return Failed(GPIB_EABO);
 }
 
+std::optional<bool> Prologix::askSrq() {
+  discardStale();
+  std::string line;
+  if (!transmit(std::string(prologix::kSrqCommand))) return std::nullopt;
+  const Got got = replyLine(Clock::now() + kAnswerWait, line);
+  if (got == Got::Line) return prologix::ParseSrq(line).value_or(false);
+  if (got == Got::Nothing) {
+    problem_ = "gpibdrv: the prologix adapter on " + prologix::DescribeTarget(target_) + " answers nothing to ++srq";
+  }
+  return std::nullopt;
+}
+
+Outcome Prologix::testSrq(const Call& call, Waiter&) {
+  if (!ready()) return Failed(GPIB_EDVR);
+  const std::optional<bool> asserted = askSrq();
+  if (!asserted) return lost();
+  *call.result = *asserted ? 1 : 0;
+  return {GPIB_CMPL | (*asserted ? GPIB_SRQI : 0), 0, 0};
+}
+
 Outcome Prologix::waitSrq(const Call& call, Waiter& waiter) {
   if (!ready()) return Failed(GPIB_EDVR);
   const auto giveUp = Clock::now() + timeout_;
   auto pause = std::chrono::duration_cast<Clock::duration>(kFirstSrqPause);
   for (;;) {
-    discardStale();
-    std::string line;
-    if (!transmit(std::string(prologix::kSrqCommand))) return lost();
-    const Got got = replyLine(Clock::now() + kAnswerWait, line);
-    if (got != Got::Line) {
-      if (got == Got::Nothing) problem_ = "gpibdrv: the prologix adapter on " + prologix::DescribeTarget(target_) +
-                                          " answers nothing to ++srq";
-      return lost();
-    }
-    if (prologix::ParseSrq(line).value_or(false)) {
+    const std::optional<bool> asserted = askSrq();
+    if (!asserted) return lost();
+    if (*asserted) {
       *call.result = 1;
       return {GPIB_CMPL | GPIB_SRQI, 0, 0};
     }

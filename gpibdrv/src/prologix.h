@@ -29,6 +29,7 @@ class Prologix final : public Backend {
   Outcome devClear(const Call& call, Waiter& waiter) override;
   Outcome findLstn(const Call& call, Waiter& waiter) override;
   Outcome sendIfc(const Call& call, Waiter& waiter) override;
+  Outcome testSrq(const Call& call, Waiter& waiter) override;
   /// How many lines the routine sent to the adapter ("adapter=3").
   std::string traceNote() const override;
 
@@ -55,6 +56,8 @@ class Prologix final : public Backend {
   /// Opens the adapter and gives the call's address in its terms; nullopt, with the
   /// outcome in failure (EDVR, or EARG for an address it cannot reach), when either fails.
   std::optional<prologix::AdapterAddress> begin(const Call& call, Outcome& failure);
+  /// "++srq": whether the adapter sees SRQ asserted; nullopt when it does not answer.
+  std::optional<bool> askSrq();
   /// Reads the version and makes the settings; false with problem_ set.
   bool identify();
   /// The adapter has gone or is not one: closed, and problem_ said once until it is back.

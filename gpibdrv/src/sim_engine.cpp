@@ -80,13 +80,16 @@ Outcome SimEngine::readStatusByte(const Call& call, Waiter& waiter) {
   return Completed(1);
 }
 
+std::optional<Clock::time_point> SimEngine::srqTime(const Call& call, Clock::time_point now) {
+  BusDevice* device = board(call).device.get();
+  return device && device->isListening() ? device->srqTime(now) : std::nullopt;
+}
+
 Outcome SimEngine::waitSrq(const Call& call, Waiter& waiter) {
   const auto deadline = Clock::now() + timeout_;
   for (;;) {
     const auto now = Clock::now();
-    BusDevice* device = board(call).device.get();
-    const std::optional<Clock::time_point> when =
-        device && device->isListening() ? device->srqTime(now) : std::nullopt;
+    const std::optional<Clock::time_point> when = srqTime(call, now);
     if (when && *when <= now) {
       *call.result = 1;
       return {GPIB_CMPL | GPIB_SRQI, 0, 0};
@@ -98,6 +101,13 @@ Outcome SimEngine::waitSrq(const Call& call, Waiter& waiter) {
     }
     waiter.until(when ? std::min(*when, deadline) : deadline);
   }
+}
+
+Outcome SimEngine::testSrq(const Call& call, Waiter&) {
+  const auto now = Clock::now();
+  const std::optional<Clock::time_point> when = srqTime(call, now);
+  *call.result = when && *when <= now ? 1 : 0;
+  return {GPIB_CMPL | (*call.result ? GPIB_SRQI : 0), 0, 0};
 }
 
 Outcome SimEngine::devClear(const Call& call, Waiter&) {

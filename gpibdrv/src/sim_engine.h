@@ -33,6 +33,7 @@ class SimEngine final : public Backend, public SimControls {
   Outcome devClear(const Call& call, Waiter& waiter) override;
   Outcome findLstn(const Call& call, Waiter& waiter) override;
   Outcome sendIfc(const Call& call, Waiter& waiter) override;
+  Outcome testSrq(const Call& call, Waiter& waiter) override;
 
  private:
   struct Board {
@@ -45,6 +46,8 @@ class SimEngine final : public Backend, public SimControls {
   /// The device listening at the call's primary address, or null.
   BusDevice* listener(const Call& call);
   BusDevice* listenerAt(int board, int primary);
+  /// When the board's device asserts (or will assert) SRQ; nullopt while it requests nothing.
+  std::optional<Clock::time_point> srqTime(const Call& call, Clock::time_point now);
   /// Waits for the time limit, for a talker that never answers.
   Outcome timeOut(Waiter& waiter, long count);
 

@@ -38,6 +38,7 @@ std::string DataField(const Call& call, const Outcome& outcome) {
     case Routine::ReadStatusByte:
       return failed ? "stb=-" : "stb=" + Hex(static_cast<unsigned>(*call.result) & 0xFFu, 2);
     case Routine::WaitSRQ:
+    case Routine::TestSRQ:
       return failed ? "srq=-" : "srq=" + std::to_string(*call.result);
     case Routine::FindLstn: {
       std::string found = "found=";

@@ -77,6 +77,8 @@ GPIBDRV_API void WaitSRQ(int board, short *result);
 GPIBDRV_API void DevClear(int board, Addr4882_t address);
 GPIBDRV_API void FindLstn(int board, const Addr4882_t *padList, Addr4882_t *resultList, int limit);
 GPIBDRV_API void SendIFC(int board);
+/* Whether SRQ is asserted on the board now (result 1 or 0), without waiting. */
+GPIBDRV_API void TestSRQ(int board, short *result);
 
 /* The panel's entries: the same routines, each leaving its outcome in the caller's variables
  * (status word, error code, 32-bit count) instead of only in the globals. */
@@ -91,6 +93,7 @@ GPIBDRV_API void DllDevClear(int board, Addr4882_t address, int16_t *sta, int16_
 GPIBDRV_API void DllFindLstn(int board, const Addr4882_t *padList, Addr4882_t *resultList, int limit,
                              int16_t *sta, int16_t *err, int32_t *cntl);
 GPIBDRV_API void DllSendIFC(int board, int16_t *sta, int16_t *err, int32_t *cntl);
+GPIBDRV_API void DllTestSRQ(int board, short *result, int16_t *sta, int16_t *err, int32_t *cntl);
 
 #ifdef __cplusplus
 }

@@ -16,7 +16,7 @@
 namespace gpibdrv::simbus {
 
 /// The driver routines whose outcome a test can force.
-enum class Routine { Send, Receive, ReadStatusByte, WaitSRQ, DevClear, FindLstn, SendIFC };
+enum class Routine { Send, Receive, ReadStatusByte, WaitSRQ, DevClear, FindLstn, SendIFC, TestSRQ };
 
 /// Puts device on board (replacing every device there); null leaves the board empty.
 GPIBDRV_CXX_API void InstallDevice(int board, std::shared_ptr<BusDevice> device);
