@@ -287,11 +287,12 @@ std::optional<Outcome> Vxi11Backend::onDevice(const Call& call, enum clnt_stat (
 }
 
 Outcome Vxi11Backend::readStatusByte(const Call& call, Waiter&) {
+  // The poll answers the service requests signalled so far; one the gateway signals with or
+  // after its answer (SRQ still asserted) is a new one.
+  if (interrupts_) interrupts_->clear();
   Reply<Device_ReadStbResp, xdr_Device_ReadStbResp> reply;
   if (auto failure = onDevice(call, device_readstb_1, reply.value)) return *failure;
   *call.result = reply.value.stb;
-  // The poll has answered the service request, as it clears it on the bus.
-  if (interrupts_) interrupts_->clear();
   return Completed(1);
 }
 
@@ -300,7 +301,7 @@ Outcome Vxi11Backend::waitSrq(const Call& call, Waiter&) {
   const auto deadline = std::chrono::steady_clock::now() + settings_.timeout;
   // Interrupts come only for links that asked for them, so before the first one the bus is asked.
   if (!interrupts_ || links_.empty()) return pollSrq(deadline, *call.result);
-  if (interrupts_->waitForSrq(std::chrono::steady_clock::now())) return SrqOutcome(true, *call.result);
+  if (interrupts_->pending()) return SrqOutcome(true, *call.result);
   // Most requests are up by the time the caller waits, but their interrupt may still be on
   // its way: one question settles it, and only a longer wait (a balance) is left to the channel.
   bool asserted = false;
@@ -309,6 +310,17 @@ Outcome Vxi11Backend::waitSrq(const Call& call, Waiter&) {
   // A request raised before the channel existed sends no interrupt: ask once more at the end.
   if (auto failure = busStatus(VXI11_BUS_STATUS_SRQ, asserted)) return *failure;
   return SrqOutcome(asserted, *call.result);
+}
+
+Outcome Vxi11Backend::testSrq(const Call& call, Waiter&) {
+  if (auto failure = begin(call)) return *failure;
+  // A request that has come through the interrupt channel stands until a poll answers it.
+  bool asserted = interrupts_ && !links_.empty() && interrupts_->pending();
+  if (!asserted) {
+    if (auto failure = busStatus(VXI11_BUS_STATUS_SRQ, asserted)) return *failure;
+  }
+  *call.result = asserted ? 1 : 0;
+  return {GPIB_CMPL | (asserted ? GPIB_SRQI : 0), 0, 0};
 }
 
 Outcome Vxi11Backend::pollSrq(std::chrono::steady_clock::time_point deadline, short& result) {

@@ -40,6 +40,7 @@ class Vxi11Backend final : public Backend {
   Outcome devClear(const Call& call, Waiter& waiter) override;
   Outcome findLstn(const Call& call, Waiter& waiter) override;
   Outcome sendIfc(const Call& call, Waiter& waiter) override;
+  Outcome testSrq(const Call& call, Waiter& waiter) override;
   std::string traceNote() const override { return "rpc=" + std::to_string(channel_.roundTrips()); }
 
  private:

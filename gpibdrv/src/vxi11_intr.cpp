@@ -1,6 +1,5 @@
 #include "vxi11_intr.h"
 
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -55,83 +54,72 @@ bool InterruptChannel::start(const sockaddr_in& local, const sockaddr_in& gatewa
   gateway_ = gateway.sin_addr;
   local_ = local;
   local_.sin_port = 0;
+  srq_ = false;
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   socklen_t length = sizeof local_;
   const bool listening = listener_ >= 0 && bind(listener_, reinterpret_cast<sockaddr*>(&local_), sizeof local_) == 0 &&
                          listen(listener_, kListenBacklog) == 0 &&
-                         getsockname(listener_, reinterpret_cast<sockaddr*>(&local_), &length) == 0 &&
-                         pipe2(wake_.data(), O_CLOEXEC) == 0;
+                         getsockname(listener_, reinterpret_cast<sockaddr*>(&local_), &length) == 0;
   if (!listening) {
     problem = std::string("cannot listen for the interrupt channel: ") + std::strerror(errno);
     stop();
     return false;
   }
-  thread_ = std::thread(&InterruptChannel::serve, this);
   return true;
 }
 
 void InterruptChannel::stop() {
-  if (thread_.joinable()) {
-    const char stopByte = 0;
-    if (write(wake_[1], &stopByte, 1) < 0) {
-      // The pipe is ours and empty; a failed write leaves nothing to do but wait for the join.
-    }
-    thread_.join();
-  }
   for (Connection& connection : connections_) CloseFd(connection.fd);
   connections_.clear();
   CloseFd(listener_);
-  CloseFd(wake_[0]);
-  CloseFd(wake_[1]);
 }
 
 bool InterruptChannel::waitForSrq(std::chrono::steady_clock::time_point deadline) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_until(lock, deadline, [this] { return srq_; });
+  using Clock = std::chrono::steady_clock;
+  if (listener_ < 0) return false;
+  for (;;) {
+    // Whatever came is answered even when the request is already known.
+    const auto left = srq_ ? Clock::duration::zero() : deadline - Clock::now();
+    serve(std::max(Clock::duration::zero(), left));
+    if (srq_ || Clock::now() >= deadline) return srq_;
+  }
 }
 
 void InterruptChannel::clear() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  if (listener_ >= 0) serve(std::chrono::nanoseconds::zero());
   srq_ = false;
 }
 
-void InterruptChannel::raise() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    srq_ = true;
+void InterruptChannel::serve(std::chrono::nanoseconds timeout) {
+  std::vector<pollfd> watched{{listener_, POLLIN, 0}};
+  for (const Connection& connection : connections_) watched.push_back({connection.fd, POLLIN, 0});
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+  const timespec limit{static_cast<time_t>(seconds.count()), static_cast<long>((timeout - seconds).count())};
+  if (ppoll(watched.data(), watched.size(), &limit, nullptr) <= 0) return;
+  // Connections first: accept() may add to the list the indices refer to.
+  for (std::size_t i = connections_.size(); i-- > 0;) {
+    if (watched[i + 1].revents == 0 || receive(connections_[i])) continue;
+    CloseFd(connections_[i].fd);
+    connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  changed_.notify_all();
+  // What a new connection has brought already belongs to this look as well.
+  if (watched[0].revents != 0 && accept()) serve(std::chrono::nanoseconds::zero());
 }
 
-void InterruptChannel::serve() {
-  for (;;) {
-    std::vector<pollfd> watched{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
-    for (const Connection& connection : connections_) watched.push_back({connection.fd, POLLIN, 0});
-    if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) return;
-    if (watched[0].revents != 0) return;
-    // Connections first: accept() may add to the list the indices refer to.
-    for (std::size_t i = connections_.size(); i-- > 0;) {
-      if (watched[i + 2].revents == 0 || receive(connections_[i])) continue;
-      CloseFd(connections_[i].fd);
-      connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    if (watched[1].revents != 0) accept();
-  }
-}
-
-void InterruptChannel::accept() {
+bool InterruptChannel::accept() {
   sockaddr_in peer{};
   socklen_t length = sizeof peer;
   int fd = accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   // Only the gateway we gave our port to may call us, and only a few connections at once.
   if (peer.sin_addr.s_addr != gateway_.s_addr || connections_.size() >= kMaxConnections) {
     CloseFd(fd);
-    return;
+    return false;
   }
   const int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   connections_.push_back({fd, {}, {}});
+  return true;
 }
 
 bool InterruptChannel::receive(Connection& connection) {
@@ -155,7 +143,7 @@ bool InterruptChannel::takeRecords(Connection& connection) {
     const Answer answered = answer(connection.record);
     connection.record.clear();
     if (answered.reply.empty()) return false;
-    if (answered.srq) raise();
+    if (answered.srq) srq_ = true;
     // A gateway that has hung up gets no SIGPIPE sent our way, only a failed send.
     if (send(connection.fd, answered.reply.data(), answered.reply.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(answered.reply.size())) {

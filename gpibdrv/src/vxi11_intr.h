@@ -1,19 +1,18 @@
 // The interrupt channel of a VXI-11 link: a small RPC service of our own that the gateway
 // calls (device_intr_srq) when an instrument asserts SRQ. It listens on our end of the core
 // connection only, takes connections only from the gateway's address and requests only with
-// the handle we gave the gateway, and keeps the service request until a serial poll.
+// the handle we gave the gateway, and keeps the service request until a serial poll. It has no
+// thread: the routine that asks for the request reads what has arrived, so an interrupt sent
+// ahead of a reply is there without another thread's wake-up, and nothing can come between.
 #pragma once
 
 #include <netinet/in.h>
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace gpibdrv {
@@ -36,8 +35,12 @@ class InterruptChannel {
   std::uint16_t hostPort() const { return ntohs(local_.sin_port); }
   std::span<const std::uint8_t> handle() const { return handle_; }
 
-  /// True once a service request came since the last clear(), waiting for one until deadline.
+  /// True once a service request came since the last clear(), reading and answering what the
+  /// gateway sent and waiting for one until deadline.
   bool waitForSrq(std::chrono::steady_clock::time_point deadline);
+  /// The same without waiting.
+  bool pending() { return waitForSrq({}); }
+  /// Reads what has arrived (requests raised before now), then forgets the service request.
   void clear();
 
   /// One record of the RPC stream as we answer it: the reply record (empty: no reply), and
@@ -55,23 +58,19 @@ class InterruptChannel {
     std::vector<std::uint8_t> record;   // fragments of the record being assembled
   };
 
-  void serve();
-  void accept();
+  /// Accepts, reads and answers what has arrived, waiting up to timeout for anything to.
+  void serve(std::chrono::nanoseconds timeout);
+  /// Takes a connection waiting on the listener; true when it was the gateway's.
+  bool accept();
   /// Reads what arrived; false when the connection is to be closed.
   bool receive(Connection& connection);
   bool takeRecords(Connection& connection);
-  void raise();
 
   int listener_ = -1;
-  std::array<int, 2> wake_{-1, -1};  // a pipe that ends serve() at once
-  std::thread thread_;
   std::vector<Connection> connections_;
   sockaddr_in local_{};
   in_addr gateway_{};
   std::array<std::uint8_t, 16> handle_{};
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
   bool srq_ = false;
 };
 

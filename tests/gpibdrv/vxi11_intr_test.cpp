@@ -1,11 +1,17 @@
 // The interrupt channel on its own: a test in the gateway's place calls device_intr_srq with
-// the generated client stub, as a gateway does, and sees which calls raise the request.
+// the generated client stub, as a gateway does, and sees which calls raise the request. The
+// channel has no thread of its own, so each call is made from another thread while the test
+// reads the channel, as the driver's routines do.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstring>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "vxi11.h"
@@ -31,6 +37,7 @@ class InterruptChannelTest : public ::testing::Test {
   }
   void TearDown() override {
     if (client) clnt_destroy(client);
+    if (oneWay >= 0) close(oneWay);
   }
 
   /// A connection to the channel from `from`, as the gateway opens it.
@@ -52,10 +59,50 @@ class InterruptChannelTest : public ::testing::Test {
     return client;
   }
 
+  /// Makes the call in another thread and reads the channel until it has its answer.
+  template <class Call>
+  enum clnt_stat Answered(Call call) {
+    std::future<enum clnt_stat> answer = std::async(std::launch::async, call);
+    while (answer.wait_for(0s) != std::future_status::ready) channel.waitForSrq(std::chrono::steady_clock::now() + 5ms);
+    return answer.get();
+  }
+
   enum clnt_stat Raise(std::vector<std::uint8_t> handle) {
+    return Answered([this, handle]() mutable {
+      Device_SrqParms parms{{static_cast<u_int>(handle.size()), reinterpret_cast<char*>(handle.data())}};
+      char nothing = 0;
+      return device_intr_srq_1(&parms, &nothing, client);
+    });
+  }
+
+  /// Writes a device_intr_srq call on a connection of its own and reads no answer, as a
+  /// gateway does; the connection stays open.
+  void SignalOneWay() {
+    if (oneWay < 0) {
+      oneWay = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in there = Loopback();
+      there.sin_port = htons(channel.hostPort());
+      ASSERT_EQ(connect(oneWay, reinterpret_cast<sockaddr*>(&there), sizeof there), 0);
+    }
+    std::vector<std::uint8_t> handle = OurHandle();
     Device_SrqParms parms{{static_cast<u_int>(handle.size()), reinterpret_cast<char*>(handle.data())}};
-    char nothing = 0;
-    return device_intr_srq_1(&parms, &nothing, client);
+    rpc_msg call{};
+    call.rm_xid = ++xid;
+    call.rm_direction = CALL;
+    call.rm_call.cb_rpcvers = RPC_MSG_VERSION;
+    call.rm_call.cb_prog = DEVICE_INTR;
+    call.rm_call.cb_vers = DEVICE_INTR_VERSION;
+    call.rm_call.cb_proc = device_intr_srq;
+    call.rm_call.cb_cred = call.rm_call.cb_verf = _null_auth;
+    std::array<char, 256> record{};
+    XDR xdr;
+    xdrmem_create(&xdr, record.data() + 4, record.size() - 4, XDR_ENCODE);
+    ASSERT_TRUE(xdr_callmsg(&xdr, &call) && xdr_Device_SrqParms(&xdr, &parms));
+    const std::uint32_t length = xdr_getpos(&xdr);
+    xdr_destroy(&xdr);
+    const std::uint32_t mark = htonl(0x80000000u | length);
+    std::memcpy(record.data(), &mark, 4);
+    ASSERT_EQ(write(oneWay, record.data(), 4 + length), static_cast<ssize_t>(4 + length));
   }
 
   std::vector<std::uint8_t> OurHandle() const { return {channel.handle().begin(), channel.handle().end()}; }
@@ -63,6 +110,8 @@ class InterruptChannelTest : public ::testing::Test {
 
   InterruptChannel channel;
   CLIENT* client = nullptr;
+  int oneWay = -1;
+  std::uint32_t xid = 0;
 };
 
 TEST_F(InterruptChannelTest, OurHandleRaisesTheRequestUntilCleared) {
@@ -75,6 +124,17 @@ TEST_F(InterruptChannelTest, OurHandleRaisesTheRequestUntilCleared) {
   EXPECT_FALSE(channel.waitForSrq(std::chrono::steady_clock::now() + 20ms));
   // The same connection carries the next one.
   ASSERT_EQ(Raise(OurHandle()), RPC_SUCCESS);
+  EXPECT_TRUE(Raised());
+}
+
+// A request signalled before a clear (a poll, a new command) belongs to what came before it,
+// even when nothing has read it yet; one signalled after stands.
+TEST_F(InterruptChannelTest, AClearTakesWhatArrivedBeforeIt) {
+  SignalOneWay();
+  std::this_thread::sleep_for(20ms);  // on our side of the connection, unread
+  channel.clear();
+  EXPECT_FALSE(channel.pending());
+  SignalOneWay();
   EXPECT_TRUE(Raised());
 }
 
@@ -99,13 +159,15 @@ TEST_F(InterruptChannelTest, OnlyTheGatewaysAddressMayCall) {
 
 TEST_F(InterruptChannelTest, OtherProceduresAndProgramsAreAnsweredAsUnavailable) {
   ASSERT_NE(Connect(), nullptr);
-  timeval limit{2, 0};
-  EXPECT_EQ(clnt_call(client, NULLPROC, reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)), nullptr,
-                      reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)), nullptr, limit),
-            RPC_SUCCESS);
-  EXPECT_EQ(clnt_call(client, 31, reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)), nullptr,
-                      reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)), nullptr, limit),
-            RPC_PROCUNAVAIL);
+  const auto none = reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void));
+  const auto callProcedure = [this, none](rpcproc_t procedure) {
+    return Answered([this, none, procedure] {
+      const timeval limit{2, 0};
+      return clnt_call(client, procedure, none, nullptr, none, nullptr, limit);
+    });
+  };
+  EXPECT_EQ(callProcedure(NULLPROC), RPC_SUCCESS);
+  EXPECT_EQ(callProcedure(31), RPC_PROCUNAVAIL);
   EXPECT_FALSE(channel.waitForSrq(std::chrono::steady_clock::now()));
 }
 
