@@ -67,4 +67,12 @@ BusOutcome BusWaitSrq(int board, bool& asserted) {
   return o.widen();
 }
 
+BusOutcome BusTestSrq(int board, bool& asserted) {
+  Outcome16 o;
+  short result = 0;
+  DllTestSRQ(board, &result, &o.sta, &o.err, &o.count);
+  asserted = !(o.widen().failed()) && result != 0;
+  return o.widen();
+}
+
 }  // namespace gateway

@@ -33,5 +33,7 @@ BusOutcome BusFindListener(const DeviceAddress& device, bool& present);
 BusOutcome BusInterfaceClear(int board);
 /// Waits for SRQ on the board up to the driver's time limit; asserted tells whether it came.
 BusOutcome BusWaitSrq(int board, bool& asserted);
+/// Whether SRQ is asserted on the board now, without waiting.
+BusOutcome BusTestSrq(int board, bool& asserted);
 
 }  // namespace gateway

@@ -59,7 +59,7 @@ DocmdResult SendCommand(GatewayState& gw, int board, const Device_DocmdParms& pa
   state = *next;
   state.selectedClears.clear();
   state.universalClear = false;
-  if (gw.srq && (!next->selectedClears.empty() || next->universalClear)) gw.srq->kick(board);
+  if (gw.srq) gw.srq->afterCall(board, !next->selectedClears.empty() || next->universalClear);
   return {error, std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
 }
 
@@ -83,7 +83,7 @@ std::optional<int> BusStatus(GatewayState& gw, int board, int which) {
     case VXI11_BUS_STATUS_REMOTE:
       return 0;  // the board driver never asserts REN
     case VXI11_BUS_STATUS_SRQ:
-      return gw.srq && gw.srq->asserted(board) ? 1 : 0;
+      return SrqMonitor::asserted(board) ? 1 : 0;
     case VXI11_BUS_STATUS_NDAC:
       return ListenerHolds(gw, board) ? 1 : 0;
     case VXI11_BUS_STATUS_SYSTEM_CONTROLLER:
@@ -114,7 +114,7 @@ DocmdResult InterfaceClear(GatewayState& gw, int board) {
     std::lock_guard<std::mutex> lock(gw.addressingMutex);
     gw.addressing[static_cast<std::size_t>(board)] = Addressing{};
   }
-  if (gw.srq) gw.srq->kick(board);
+  if (gw.srq) gw.srq->afterCall(board, true);
   return {error, {}};
 }
 

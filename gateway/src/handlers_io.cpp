@@ -47,6 +47,7 @@ Device_WriteResp DeviceWrite(GatewayState& gw, const Caller& caller, const Devic
   const std::span data(reinterpret_cast<const std::uint8_t*>(parms.data.data_val), parms.data.data_len);
   StartIo(caller, parms.io_timeout);
   const BusOutcome outcome = BusWrite(link.device, data, (parms.flags & VXI11_FLAG_END) != 0);
+  if (gw.srq) gw.srq->afterCall(link.device.board, false);
   resp.error = Vxi11Error(outcome);
   resp.size = static_cast<unsigned>(outcome.count);
   return resp;
@@ -69,6 +70,7 @@ Device_ReadResp DeviceRead(GatewayState& gw, const Caller& caller, const Device_
   const int termChar = (parms.flags & VXI11_FLAG_TERMCHRSET) ? static_cast<std::uint8_t>(parms.termChar) : -1;
   StartIo(caller, parms.io_timeout);
   const BusOutcome outcome = BusRead(link.device, buffer, termChar);
+  if (gw.srq) gw.srq->afterCall(link.device.board, false);
   const std::size_t got = std::min(buffer.size(), static_cast<std::size_t>(std::max(0L, outcome.count)));
   resp.error = Vxi11Error(outcome);
   resp.reason = resp.error == VXI11_OK ? ReadReason(outcome, parms, std::span(buffer.data(), got)) : 0;
@@ -84,7 +86,7 @@ Device_ReadStbResp DeviceReadStb(GatewayState& gw, const Caller& caller, const D
     std::uint8_t stb = 0;
     const int code = Vxi11Error(BusPoll(device, stb));
     resp.stb = stb;
-    if (gw.srq) gw.srq->kick(device.board);  // the poll may have cleared SRQ
+    if (gw.srq) gw.srq->afterCall(device.board, true);
     return code;
   });
   resp.error = error.error;
@@ -95,7 +97,7 @@ Device_Error DeviceClear(GatewayState& gw, const Caller& caller, const Device_Ge
   return OnInstrument(gw, caller, parms, [&](const DeviceAddress& device) {
     if (device.interface) return VXI11_ERR_NOT_SUPPORTED;
     const int error = Vxi11Error(BusClear(device));
-    if (gw.srq) gw.srq->kick(device.board);
+    if (gw.srq) gw.srq->afterCall(device.board, true);
     return error;
   });
 }

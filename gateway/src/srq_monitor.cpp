@@ -5,12 +5,6 @@
 namespace gateway {
 namespace {
 
-// A WaitSRQ that has not returned after this long found SRQ not asserted (it returns at once
-// when it is).
-constexpr auto kBlockedAfter = std::chrono::milliseconds(5);
-// How long asserted() waits for the first look at a board it has just started watching.
-constexpr auto kFirstLook = std::chrono::milliseconds(200);
-
 bool ValidBoard(int board) { return board >= 0 && board <= kMaxBoard; }
 
 }  // namespace
@@ -23,38 +17,45 @@ void SrqMonitor::watch(int board) {
   Board& b = boards_[static_cast<std::size_t>(board)];
   if (b.watched || stopping_) return;
   b.watched = true;
+  b.lastCall = Clock::now();
   b.thread = std::thread([this, board] { run(board); });
 }
 
-void SrqMonitor::kick(int board) {
+bool SrqMonitor::record(Board& b, bool srq) {
+  const bool rise = srq && !b.told;
+  b.told = srq;
+  return rise;
+}
+
+void SrqMonitor::afterCall(int board, bool answered) {
   if (!ValidBoard(board)) return;
-  std::lock_guard<std::mutex> lock(mutex_);
   Board& b = boards_[static_cast<std::size_t>(board)];
-  if (!b.watched) return;
-  b.kicked = true;
-  changed_.notify_all();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!b.watched) return;
+    b.lastCall = Clock::now();
+    if (answered) b.told = false;
+  }
+  bool srq = false;
+  BusTestSrq(board, srq);
+  bool rise = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    rise = record(b, srq);
+  }
+  if (rise) onRise_(board);
 }
 
 bool SrqMonitor::asserted(int board) {
-  if (!ValidBoard(board)) return false;
-  watch(board);
-  std::unique_lock<std::mutex> lock(mutex_);
-  Board& b = boards_[static_cast<std::size_t>(board)];
-  changed_.wait_for(lock, kFirstLook, [&] { return b.answered || stopping_; });
-  // A look asked for (a poll just now) or just begun decides: a WaitSRQ still blocked after
-  // a moment found the line low.
-  const auto settled = [&] {
-    return stopping_ || (!b.kicked && (!b.waiting || std::chrono::steady_clock::now() >= b.waitStart + kBlockedAfter));
-  };
-  while (!settled()) changed_.wait_for(lock, std::chrono::milliseconds(1));
-  return !b.waiting && b.asserted;
+  bool srq = false;
+  return ValidBoard(board) && !BusTestSrq(board, srq).failed() && srq;
 }
 
 void SrqMonitor::stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
-    changed_.notify_all();
+    stopped_.notify_all();
   }
   for (Board& b : boards_) {
     if (b.thread.joinable()) b.thread.join();
@@ -65,28 +66,23 @@ void SrqMonitor::run(int board) {
   Board& b = boards_[static_cast<std::size_t>(board)];
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stopping_) {
-    b.waiting = true;
-    b.kicked = false;
-    b.waitStart = std::chrono::steady_clock::now();
+    // While the handlers are busy on the board they look at the line themselves, and a told
+    // request waits for its poll: either way there is nothing to wait for in the driver yet.
+    // Nobody wakes this wait but stop(), so the handlers' calls cost nothing here.
+    const auto quietFrom = b.lastCall + kQuiet;
+    if (b.told || Clock::now() < quietFrom) {
+      stopped_.wait_until(lock, b.told ? Clock::now() + kQuiet : quietFrom, [this] { return stopping_; });
+      continue;
+    }
     lock.unlock();
     bool srq = false;
     BusWaitSrq(board, srq);
     lock.lock();
-    b.waiting = false;
-    b.answered = true;
-    const bool rose = srq && !b.asserted;
-    b.asserted = srq;
-    changed_.notify_all();
-    if (rose) {
+    if (record(b, srq)) {
       lock.unlock();
       onRise_(board);
       lock.lock();
     }
-    if (!srq) continue;
-    // After a poll SRQ is a new request if it is (still or again) asserted: the client that
-    // polled is told again, once per poll.
-    changed_.wait(lock, [&] { return b.kicked || stopping_; });
-    b.asserted = false;
   }
 }
 

@@ -1,7 +1,9 @@
-// Watches the SRQ line of each board a client cares about (SRQ enabled on a link, or a bus
-// status query), with one thread per board blocked in the driver's WaitSRQ. When SRQ rises it
-// tells the gateway once; it looks again only after a bus call on that board that can clear the
-// request (a serial poll, a clear), so a request nobody polls does not fill the bus trace.
+// Watches the SRQ line of each board a client cares about (SRQ enabled on a link) and tells
+// the gateway once per rise; after a serial poll or a clear, SRQ still asserted is a new
+// request. The handlers look at the line right after each bus call on a watched board, so the
+// interrupt for a request their call raised goes out before their reply. Between calls one
+// thread per board waits in the driver's WaitSRQ, but only once the board has been quiet for
+// a moment: a WaitSRQ in progress would otherwise be woken by every bus call of the handlers.
 #pragma once
 
 #include <array>
@@ -18,6 +20,9 @@ namespace gateway {
 class SrqMonitor {
  public:
   using Notify = std::function<void(int board)>;
+  using Clock = std::chrono::steady_clock;
+  /// How long a board is quiet before its thread waits in WaitSRQ.
+  static constexpr auto kQuiet = std::chrono::milliseconds(2);
 
   explicit SrqMonitor(Notify onRise) : onRise_(std::move(onRise)) {}
   ~SrqMonitor();
@@ -26,10 +31,11 @@ class SrqMonitor {
 
   /// Starts watching the board (once).
   void watch(int board);
-  /// A call on the board may have cleared SRQ: look at the line again.
-  void kick(int board);
-  /// Whether SRQ is asserted on the board now, watching it first if need be.
-  bool asserted(int board);
+  /// A handler's bus call on the board has ended; answered says it was a serial poll or a
+  /// clear, which ends the request told before. Tells of a rise before returning.
+  void afterCall(int board, bool answered);
+  /// Whether SRQ is asserted on the board now.
+  static bool asserted(int board);
   /// Stops every watcher; each returns at its WaitSRQ's time limit at the latest.
   void stop();
 
@@ -37,18 +43,17 @@ class SrqMonitor {
   struct Board {
     std::thread thread;
     bool watched = false;
-    bool asserted = false;
-    bool waiting = false;  // blocked in WaitSRQ: SRQ was not asserted when it started
-    bool answered = false; // a WaitSRQ has returned since the watch began
-    bool kicked = false;
-    std::chrono::steady_clock::time_point waitStart{};
+    bool told = false;  // a rise was told and no poll or clear has answered it yet
+    Clock::time_point lastCall{};
   };
 
+  /// Takes what a look at the line found; true when it is a rise to tell.
+  bool record(Board& b, bool srq);
   void run(int board);
 
   Notify onRise_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable stopped_;
   std::array<Board, kMaxBoard + 1> boards_{};
   bool stopping_ = false;
 };
