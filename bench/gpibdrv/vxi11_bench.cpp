@@ -35,7 +35,8 @@ class RoutineCounter {
       }
     });
   }
-  ~RoutineCounter() { gpibdrv::simbus::SetTraceSink({}); }
+  ~RoutineCounter() { stop(); }
+  void stop() { gpibdrv::simbus::SetTraceSink({}); }
   RoutineCounter(const RoutineCounter&) = delete;
   RoutineCounter& operator=(const RoutineCounter&) = delete;
   long routines = 0;
@@ -104,8 +105,8 @@ void MeasureNullRpc() {
   clnt_destroy(client);
 }
 
-void ReportCounts(benchmark::State& state, const RoutineCounter& counter) {
-  const auto runs = static_cast<double>(state.iterations());
+void ReportCounts(benchmark::State& state, const RoutineCounter& counter, std::int64_t runsCounted) {
+  const auto runs = static_cast<double>(runsCounted);
   state.counters["routines"] = static_cast<double>(counter.routines) / runs;
   state.counters["rpc"] = static_cast<double>(counter.roundTrips) / runs;
   state.counters["rpc_per_routine"] =
@@ -118,7 +119,7 @@ void LibraryCall(benchmark::State& state, Call call) {
   if (call() != 0) state.SkipWithError("the call failed");  // also makes the links
   RoutineCounter counter;
   for (auto _ : state) benchmark::DoNotOptimize(call());
-  ReportCounts(state, counter);
+  ReportCounts(state, counter, state.iterations());
   if (gNullRpcSeconds > 0 && counter.routines > 0) {
     const double perCall = static_cast<double>(counter.routines) / static_cast<double>(state.iterations());
     state.counters["budget_s"] = perCall * gNullRpcSeconds;
@@ -166,7 +167,11 @@ void BM_MapDefaultRack(benchmark::State& state) {
   constexpr int kNullRpcsPerMapping = 100;
   std::vector<double> mappings;
   std::vector<double> nullRpcs;
+  // The routines and round trips of one mapping, counted from the bus trace; the timed ones
+  // run without it, as the trace's own formatting is no part of a mapping.
   RoutineCounter counter;
+  window.MapSystem();
+  counter.stop();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     window.MapSystem();
@@ -176,8 +181,8 @@ void BM_MapDefaultRack(benchmark::State& state) {
     state.ResumeTiming();
   }
   clnt_destroy(client);
-  ReportCounts(state, counter);
-  const double routines = static_cast<double>(counter.routines) / static_cast<double>(state.iterations());
+  ReportCounts(state, counter, 1);
+  const auto routines = static_cast<double>(counter.routines);
   // The goal: a mapping within 1.2 x (bus routines x one null RPC), medians of both.
   const double nullRpc = Median(nullRpcs);
   state.counters["null_rpc_us"] = nullRpc * 1e6;
@@ -211,7 +216,10 @@ BENCHMARK(BM_MapDefaultRackOnSim)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  gpibdrv_test::GatewayProcess gateway;
+  // The gateway as it runs in service: no bus trace file.
+  gpibdrv_test::GatewayProcess::Options options;
+  options.trace = false;
+  gpibdrv_test::GatewayProcess gateway(options);
   if (!gateway.start()) {
     std::fprintf(stderr, "vxi11_bench: %s\n", gateway.error().c_str());
     return 1;

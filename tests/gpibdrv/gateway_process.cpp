@@ -106,7 +106,7 @@ bool GatewayProcess::start() {
                                    "--abort-port", "0"};
   if (!options_.registerPortmapper) argv.emplace_back("--no-register");
   std::vector<std::pair<std::string, std::string>> env = options_.env;
-  env.emplace_back("GPIBDRV_TRACE", traceFile_);
+  if (options_.trace) env.emplace_back("GPIBDRV_TRACE", traceFile_);
   // The gateway's watch of the SRQ line waits this long at a time, and a stop waits for it.
   const auto named = [&env](const char* name) {
     return std::any_of(env.begin(), env.end(), [name](const auto& setting) { return setting.first == name; });

@@ -15,6 +15,7 @@ namespace gpibdrv_test {
 struct GatewayOptions {
   std::vector<std::pair<std::string, std::string>> env;  // GPIBDRV_RACK, GPIBDRV_TIMEOUT_MS, ...
   bool registerPortmapper = false;
+  bool trace = true;  // false: no bus trace, as a gateway in service runs (traceLines() is empty)
 };
 
 class GatewayProcess {
