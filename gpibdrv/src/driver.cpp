@@ -103,7 +103,7 @@ Outcome Driver::dispatch(const Call& call, std::unique_lock<std::mutex>& lock, s
   if (backend->simControls() && latency_.count() > 0) waiter.sleepFor(latency_);
   try {
     const Outcome outcome = (backend.get()->*kMethods[Index(call.routine)])(call, waiter);
-    note = backend->traceNote();
+    if (trace_.enabled()) note = backend->traceNote();
     return outcome;
   } catch (const std::exception& e) {
     notice(std::string("gpibdrv: ") + call.entry + " failed: " + e.what());

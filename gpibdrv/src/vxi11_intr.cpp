@@ -91,6 +91,16 @@ void InterruptChannel::clear() {
 }
 
 void InterruptChannel::serve(std::chrono::nanoseconds timeout) {
+  // With nothing to wait for and the gateway connected, reading its connection is the whole
+  // look (a connection that ends leaves the listener to the next look).
+  if (timeout <= std::chrono::nanoseconds::zero() && !connections_.empty()) {
+    for (std::size_t i = connections_.size(); i-- > 0;) {
+      if (receive(connections_[i], MSG_DONTWAIT)) continue;
+      CloseFd(connections_[i].fd);
+      connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return;
+  }
   std::vector<pollfd> watched{{listener_, POLLIN, 0}};
   for (const Connection& connection : connections_) watched.push_back({connection.fd, POLLIN, 0});
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
@@ -98,7 +108,7 @@ void InterruptChannel::serve(std::chrono::nanoseconds timeout) {
   if (ppoll(watched.data(), watched.size(), &limit, nullptr) <= 0) return;
   // Connections first: accept() may add to the list the indices refer to.
   for (std::size_t i = connections_.size(); i-- > 0;) {
-    if (watched[i + 1].revents == 0 || receive(connections_[i])) continue;
+    if (watched[i + 1].revents == 0 || receive(connections_[i], 0)) continue;
     CloseFd(connections_[i].fd);
     connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
   }
@@ -122,9 +132,10 @@ bool InterruptChannel::accept() {
   return true;
 }
 
-bool InterruptChannel::receive(Connection& connection) {
+bool InterruptChannel::receive(Connection& connection, int flags) {
   std::array<std::uint8_t, 512> chunk{};
-  const ssize_t got = read(connection.fd, chunk.data(), chunk.size());
+  const ssize_t got = recv(connection.fd, chunk.data(), chunk.size(), flags);
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
   if (got <= 0) return false;
   connection.pending.insert(connection.pending.end(), chunk.begin(), chunk.begin() + got);
   return takeRecords(connection);

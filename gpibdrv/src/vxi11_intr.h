@@ -62,8 +62,9 @@ class InterruptChannel {
   void serve(std::chrono::nanoseconds timeout);
   /// Takes a connection waiting on the listener; true when it was the gateway's.
   bool accept();
-  /// Reads what arrived; false when the connection is to be closed.
-  bool receive(Connection& connection);
+  /// Reads what arrived (recv flags: MSG_DONTWAIT for a look that waits for nothing); false
+  /// when the connection is to be closed.
+  bool receive(Connection& connection, int flags);
   bool takeRecords(Connection& connection);
 
   int listener_ = -1;
