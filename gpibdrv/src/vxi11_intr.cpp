@@ -21,6 +21,8 @@ constexpr std::size_t kMaxRecord = 1024;
 constexpr std::size_t kMaxConnections = 4;
 constexpr std::uint32_t kLastFragment = 0x80000000u;
 constexpr int kListenBacklog = 4;
+// How often calls that came while no routine looked are answered.
+constexpr auto kAnswerEvery = std::chrono::milliseconds(100);
 
 std::uint32_t ReadBigEndian(const std::uint8_t* bytes) {
   return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
@@ -65,17 +67,36 @@ bool InterruptChannel::start(const sockaddr_in& local, const sockaddr_in& gatewa
     stop();
     return false;
   }
+  stopping_ = false;
+  answering_ = std::thread(&InterruptChannel::keepAnswering, this);
   return true;
 }
 
 void InterruptChannel::stop() {
+  if (answering_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(stopMutex_);
+      stopping_ = true;
+    }
+    stopped_.notify_all();
+    answering_.join();
+  }
   for (Connection& connection : connections_) CloseFd(connection.fd);
   connections_.clear();
   CloseFd(listener_);
 }
 
+void InterruptChannel::keepAnswering() {
+  std::unique_lock<std::mutex> lock(stopMutex_);
+  while (!stopped_.wait_for(lock, kAnswerEvery, [this] { return stopping_; })) {
+    std::unique_lock<std::mutex> look(mutex_, std::try_to_lock);
+    if (look) serve(std::chrono::nanoseconds::zero());
+  }
+}
+
 bool InterruptChannel::waitForSrq(std::chrono::steady_clock::time_point deadline) {
   using Clock = std::chrono::steady_clock;
+  std::lock_guard<std::mutex> lock(mutex_);
   if (listener_ < 0) return false;
   for (;;) {
     // Whatever came is answered even when the request is already known.
@@ -86,6 +107,7 @@ bool InterruptChannel::waitForSrq(std::chrono::steady_clock::time_point deadline
 }
 
 void InterruptChannel::clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (listener_ >= 0) serve(std::chrono::nanoseconds::zero());
   srq_ = false;
 }

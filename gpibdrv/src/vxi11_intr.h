@@ -1,18 +1,22 @@
 // The interrupt channel of a VXI-11 link: a small RPC service of our own that the gateway
 // calls (device_intr_srq) when an instrument asserts SRQ. It listens on our end of the core
 // connection only, takes connections only from the gateway's address and requests only with
-// the handle we gave the gateway, and keeps the service request until a serial poll. It has no
-// thread: the routine that asks for the request reads what has arrived, so an interrupt sent
-// ahead of a reply is there without another thread's wake-up, and nothing can come between.
+// the handle we gave the gateway, and keeps the service request until a serial poll. The
+// routine that asks for the request reads what has arrived, so an interrupt sent ahead of a
+// reply is there without another thread's wake-up; a thread of its own only answers, every
+// 100 ms, what came while no routine looked (a gateway may wait for the answer).
 #pragma once
 
 #include <netinet/in.h>
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gpibdrv {
@@ -60,6 +64,8 @@ class InterruptChannel {
 
   /// Accepts, reads and answers what has arrived, waiting up to timeout for anything to.
   void serve(std::chrono::nanoseconds timeout);
+  /// The answering thread: looks every 100 ms unless a routine is looking.
+  void keepAnswering();
   /// Takes a connection waiting on the listener; true when it was the gateway's.
   bool accept();
   /// Reads what arrived (recv flags: MSG_DONTWAIT for a look that waits for nothing); false
@@ -73,6 +79,12 @@ class InterruptChannel {
   in_addr gateway_{};
   std::array<std::uint8_t, 16> handle_{};
   bool srq_ = false;
+
+  std::mutex mutex_;  // the connections and srq_
+  std::mutex stopMutex_;
+  std::condition_variable stopped_;
+  bool stopping_ = false;
+  std::thread answering_;
 };
 
 }  // namespace gpibdrv

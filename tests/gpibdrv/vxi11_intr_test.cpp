@@ -1,7 +1,7 @@
 // The interrupt channel on its own: a test in the gateway's place calls device_intr_srq with
-// the generated client stub, as a gateway does, and sees which calls raise the request. The
-// channel has no thread of its own, so each call is made from another thread while the test
-// reads the channel, as the driver's routines do.
+// the generated client stub, as a gateway does, and sees which calls raise the request. Each
+// call is made from another thread while the test reads the channel, as the driver's routines
+// do (the channel's own thread answers only every so often).
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -125,6 +125,16 @@ TEST_F(InterruptChannelTest, OurHandleRaisesTheRequestUntilCleared) {
   // The same connection carries the next one.
   ASSERT_EQ(Raise(OurHandle()), RPC_SUCCESS);
   EXPECT_TRUE(Raised());
+}
+
+// A gateway may wait for the answer to its call: it gets one though no routine looks.
+TEST_F(InterruptChannelTest, CallsAreAnsweredWhileNoRoutineLooks) {
+  ASSERT_NE(Connect(), nullptr);
+  std::vector<std::uint8_t> handle = OurHandle();
+  Device_SrqParms parms{{static_cast<u_int>(handle.size()), reinterpret_cast<char*>(handle.data())}};
+  char nothing = 0;
+  EXPECT_EQ(device_intr_srq_1(&parms, &nothing, client), RPC_SUCCESS);
+  EXPECT_TRUE(channel.pending());
 }
 
 // A request signalled before a clear (a poll, a new command) belongs to what came before it,
