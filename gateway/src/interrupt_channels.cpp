@@ -18,6 +18,9 @@ constexpr int kConnectTimeoutMs = 2000;
 // A client service that takes no bytes for this long loses its channel instead of holding up
 // the SRQ watch.
 constexpr timeval kSendTimeout{1, 0};
+// The answers to our calls are read and dropped before every this many calls: often enough
+// that they never fill the connection, seldom enough to cost the calls nothing.
+constexpr std::uint32_t kDrainEvery = 16;
 
 /// A TCP connection to addr within the time limit; -1 when none.
 int ConnectWithin(const sockaddr_in& addr, int timeoutMs) {
@@ -107,8 +110,8 @@ bool InterruptChannels::signal(ConnectionId connection, const std::vector<std::u
   }
   std::lock_guard<std::mutex> lock(channel->mutex);
   // The call is not awaited: a slow or silent client service must not hold up the SRQ watch.
-  // Whatever it answered to earlier calls is read and dropped before the next one.
-  DrainReplies(channel->fd);
+  // Whatever it answered to earlier calls is read and dropped now and then.
+  if (channel->xid % kDrainEvery == 0) DrainReplies(channel->fd);
   std::vector<std::uint8_t> copy = handle;
   Device_SrqParms parms{};
   parms.handle.handle_len = static_cast<u_int>(copy.size());
