@@ -78,9 +78,10 @@ void Driver::start() {
   settings_ = ReadSettings();
   injections_ = {};
   latency_ = settings_.latency;
-  std::string problem;
-  if (!trace_.configure(settings_.trace, problem)) notice(problem);
+  // A trace that cannot be written is told once and costs the bus nothing.
+  if (std::string traceProblem; !trace_.configure(settings_.trace, traceProblem)) notice(traceProblem);
   for (const std::string& line : settings_.problems) notice(line);
+  std::string problem;
   // The old backend goes first: a library it loaded or a link it holds is released before
   // the new one takes the board.
   backend_.reset();

@@ -31,6 +31,19 @@ TEST_F(SettingsTest, UnknownBackendFailsEveryRoutineWithEdvrAndSaysSoOnce) {
   EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
 }
 
+// A trace file that cannot be opened is told once; the bus and the rack work as before.
+TEST_F(SettingsTest, TraceFileThatCannotBeOpenedCostsTheBusNothing) {
+  ScopedEnv env("GPIBDRV_TRACE", "/no/such/folder/trace.txt");
+  testing::internal::CaptureStderr();
+  gpibdrv::simbus::Reset();
+  gpibdrv::simbus::InstallDevice(kBoard, std::make_shared<kxtest::ScriptedInstrument>());
+  SendText("S1");
+  EXPECT_FALSE(Failed()) << iberr;
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("cannot open the bus trace file /no/such/folder/trace.txt"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+}
+
 TEST_F(SettingsTest, TimeOutFromTheEnvironment) {
   ScopedEnv env("GPIBDRV_TIMEOUT_MS", "30");
   gpibdrv::simbus::Reset();
