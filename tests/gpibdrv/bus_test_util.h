@@ -37,6 +37,12 @@ inline short WaitForSrq() {
   return result;
 }
 
+inline short TestForSrq() {
+  short result = -1;
+  TestSRQ(kBoard, &result);
+  return result;
+}
+
 inline short PollStatus() {
   short status = -1;
   ReadStatusByte(kBoard, kAddress, &status);

@@ -40,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"NegativeBoard", [] { Send(-1, kAddress, "S1", 2, GPIB_NLend); }, GPIB_ENEB},
         BadCall{"BoardSixteen", [] { Send(16, kAddress, "S1", 2, GPIB_NLend); }, GPIB_ENEB},
         BadCall{"WaitOnBadBoard", [] { WaitSRQ(99, &gValue); }, GPIB_ENEB},
+        BadCall{"TestOnBadBoard", [] { TestSRQ(16, &gValue); }, GPIB_ENEB},
         BadCall{"IfcOnBadBoard", [] { SendIFC(-3); }, GPIB_ENEB},
         BadCall{"SendNullBuffer", [] { Send(kBoard, kAddress, nullptr, 2, GPIB_NLend); }, GPIB_EARG},
         BadCall{"SendNegativeCount", [] { Send(kBoard, kAddress, "S1", -1, GPIB_NLend); }, GPIB_EARG},
@@ -50,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"ReceiveUnknownTermination", [] { Receive(kBoard, kAddress, gBuffer, 4, 0x0200); }, GPIB_EARG},
         BadCall{"StatusByteNullResult", [] { ReadStatusByte(kBoard, kAddress, nullptr); }, GPIB_EARG},
         BadCall{"WaitNullResult", [] { WaitSRQ(kBoard, nullptr); }, GPIB_EARG},
+        BadCall{"TestNullResult", [] { TestSRQ(kBoard, nullptr); }, GPIB_EARG},
+        BadCall{"DllTestNullResult", [] { DllTestSRQ(kBoard, nullptr, nullptr, nullptr, nullptr); }, GPIB_EARG},
         BadCall{"FindNullList", [] { FindLstn(kBoard, nullptr, gFound, 1); }, GPIB_EARG},
         BadCall{"FindNullResults", [] { FindLstn(kBoard, kList, nullptr, 1); }, GPIB_EARG},
         BadCall{"FindNegativeLimit", [] { FindLstn(kBoard, kList, gFound, -1); }, GPIB_EARG},
@@ -85,7 +88,7 @@ struct Injected {
 };
 
 // Every routine, called the way a caller would on a healthy bus.
-const std::array<Injected, 7> kRoutines = {{
+const std::array<Injected, 8> kRoutines = {{
     {Routine::Send, [] { SendText("S1"); }},
     {Routine::Receive, [] { Receive(kBoard, kAddress, gBuffer, 2, GPIB_STOPend); }},
     {Routine::ReadStatusByte, [] { ReadStatusByte(kBoard, kAddress, &gValue); }},
@@ -93,6 +96,7 @@ const std::array<Injected, 7> kRoutines = {{
     {Routine::DevClear, [] { DevClear(kBoard, kAddress); }},
     {Routine::FindLstn, [] { FindLstn(kBoard, kList, gFound, 1); }},
     {Routine::SendIFC, [] { SendIFC(kBoard); }},
+    {Routine::TestSRQ, [] { TestSRQ(kBoard, &gValue); }},
 }};
 
 TEST(InjectErrorTest, EachRoutineFailsAsOftenAsAskedThenWorksAgain) {

@@ -1,6 +1,9 @@
 // A stand-in for the Linux GPIB library, built only for the tests of the linux-gpib backend.
 // It records every call it gets as one text line and leaves a chosen outcome in its own
 // ibsta/iberr/ibcnt/ibcntl, so a test can see what the driver forwarded and what it copied.
+// The driver calls it with its lock held, one thread at a time; only the TestSRQ script is
+// set by a test while another thread may be asking.
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +29,8 @@ int gErr = 0;
 long gCnt = 0;
 std::string gReply;
 short gResult = 0;
+std::atomic<int> gSrqAfter{-1};  // TestSRQ says 0 to this many asks, then 1; negative: never 1
+std::atomic<int> gSrqAsks{0};
 
 void Record(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Record(const char* format, ...) {
@@ -54,6 +59,8 @@ FAKE_API void fake_gpib_clear() {
   gForced = false;
   gReply.clear();
   gResult = 0;
+  gSrqAfter = -1;
+  gSrqAsks = 0;
 }
 FAKE_API void fake_gpib_set_outcome(int sta, int err, long cnt) {
   gForced = true;
@@ -63,6 +70,12 @@ FAKE_API void fake_gpib_set_outcome(int sta, int err, long cnt) {
 }
 FAKE_API void fake_gpib_set_reply(const char* reply) { gReply = reply; }
 FAKE_API void fake_gpib_set_result(short result) { gResult = result; }
+/// SRQ asserted from the ask after this many (counted from now) on; negative: never.
+FAKE_API void fake_gpib_set_srq_after(int asks) {
+  gSrqAsks = 0;
+  gSrqAfter = asks;
+}
+FAKE_API int fake_gpib_srq_asks() { return gSrqAsks; }
 
 // The routines the board driver forwards.
 FAKE_API void Send(int board, Addr4882_t address, const void* buffer, long count, int eotmode) {
@@ -91,6 +104,21 @@ FAKE_API void WaitSRQ(int board, short* result) {
   *result = gResult;
   Finish(0);
 }
+
+#ifndef FAKE_WITHOUT_TESTSRQ
+// As the library's: the board's status, with SRQI while SRQ is asserted; a failed call
+// leaves the result alone.
+FAKE_API void TestSRQ(int board, short* result) {
+  const int ask = gSrqAsks++;
+  const int after = gSrqAfter;
+  const bool asserted = after >= 0 && ask >= after;
+  Record("TestSRQ %d", board);
+  Finish(0);
+  if (ibsta & 0x8000) return;
+  *result = asserted ? 1 : 0;
+  if (asserted) ibsta = ibsta | 0x1000;
+}
+#endif
 
 FAKE_API void DevClear(int board, Addr4882_t address) {
   Record("DevClear %d %u", board, address);

@@ -114,8 +114,14 @@ long CallMaker::otherCall(std::size_t kind) {
       break;
     case 3:
       addressed_ = false;
-      if (dll_) DllWaitSRQ(board_, maybeNull(&result_), sta(), err(), cnt());
-      else WaitSRQ(board_, maybeNull(&result_));
+      if (below(2) == 0) {
+        if (dll_) DllTestSRQ(board_, maybeNull(&result_), sta(), err(), cnt());
+        else TestSRQ(board_, maybeNull(&result_));
+      } else if (dll_) {
+        DllWaitSRQ(board_, maybeNull(&result_), sta(), err(), cnt());
+      } else {
+        WaitSRQ(board_, maybeNull(&result_));
+      }
       break;
     case 4:
       if (dll_) DllDevClear(board_, address_, sta(), err(), cnt());

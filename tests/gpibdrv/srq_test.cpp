@@ -1,6 +1,6 @@
 // Service requests through the exported routines: a command raises SRQ, the serial poll
 // returns the scripted status byte and clears the request, WaitSRQ gives up after the
-// driver's time-out with result 0.
+// driver's time-out with result 0, TestSRQ tells at once whether a request stands.
 #include <chrono>
 #include <thread>
 
@@ -51,6 +51,36 @@ TEST_F(SrqTest, WaitSleepsUntilALaterRequestWithinTheTimeOut) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
 }
 
+// TestSRQ neither waits nor takes the request away: only the poll does.
+TEST_F(SrqTest, TestSrqTellsAtOnceWhetherARequestStands) {
+  gpibdrv::simbus::SetTimeout(5s);
+  instrument->expect().status({0x42});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(TestForSrq(), 0);
+  EXPECT_EQ(ibsta, GPIB_CMPL);
+  SendText("G2");
+  for (int ask = 0; ask < 2; ++ask) {
+    EXPECT_EQ(TestForSrq(), 1);
+    EXPECT_EQ(ibsta, GPIB_CMPL | GPIB_SRQI);
+  }
+  EXPECT_EQ(PollStatus(), 0x42);
+  EXPECT_EQ(TestForSrq(), 0);
+  EXPECT_EQ(ibsta, GPIB_CMPL);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+TEST_F(SrqTest, TestSrqSaysNoUntilALaterRequestIsDue) {
+  gpibdrv::simbus::SetTimeout(5s);
+  instrument->expect().srqAfter(200ms);
+  const auto sent = std::chrono::steady_clock::now();
+  SendText("Z");
+  EXPECT_EQ(TestForSrq(), 0);
+  const auto giveUp = sent + 3s;
+  while (TestForSrq() == 0 && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(ibsta, GPIB_CMPL | GPIB_SRQI);
+  EXPECT_GE(std::chrono::steady_clock::now() - sent, 200ms);
+}
+
 TEST_F(SrqTest, StatusBytesComeInTurnAndTheLastRepeats) {
   instrument->expect().status({0x80, 0x40});
   SendText("B");
@@ -69,17 +99,19 @@ TEST_F(SrqTest, KeptRequestStaysUntilTheLastStatusByteIsPolled) {
   EXPECT_EQ(WaitForSrq(), 0);
 }
 
-TEST_F(SrqTest, DllWaitSrqReportsIntoTheCallersVariables) {
+TEST_F(SrqTest, DllWaitAndTestSrqReportIntoTheCallersVariables) {
   SendText("S1");
-  short result = -1;
-  std::int16_t sta = 0;
-  std::int16_t err = -1;
-  std::int32_t cnt = -1;
-  DllWaitSRQ(kBoard, &result, &sta, &err, &cnt);
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(sta & static_cast<std::int16_t>(GPIB_ERR), 0);
-  EXPECT_EQ(err, 0);
-  EXPECT_EQ(cnt, 0);
+  for (const auto entry : {&DllWaitSRQ, &DllTestSRQ}) {
+    short result = -1;
+    std::int16_t sta = 0;
+    std::int16_t err = -1;
+    std::int32_t cnt = -1;
+    entry(kBoard, &result, &sta, &err, &cnt);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(static_cast<std::uint16_t>(sta), GPIB_CMPL | GPIB_SRQI);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(cnt, 0);
+  }
 }
 
 // A WaitSRQ in one thread must not keep another thread off the bus: the other thread's

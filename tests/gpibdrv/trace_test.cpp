@@ -28,13 +28,20 @@ TEST_F(TraceTest, OneLinePerCallFromLibraryAndPanelEntries) {
   DllSend(kBoard, kAddress, "R1\tD", 4, GPIB_NLend, &sta, &err, &cnt);
   EXPECT_EQ(ReceiveText(32), "\x01" "A\"\\\r\n");
   EXPECT_EQ(WaitForSrq(), 1);
+  EXPECT_EQ(TestForSrq(), 1);
   EXPECT_EQ(PollStatus(), 0x42);
+  short srq = -1;
+  DllTestSRQ(kBoard, &srq, &sta, &err, &cnt);
+  DllTestSRQ(kBoard, nullptr, &sta, &err, &cnt);
   SendText("S1", GPIB_NLend, 5);
   const std::vector<std::string> expected = {
       R"(DllSend board=0 addr=29 "R1\tD\n" ibsta=0x0100 iberr=0 cnt=4)",
       R"(Receive board=0 addr=29 "\x01A\"\\\r\n" ibsta=0x2100 iberr=0 cnt=6)",
       R"(WaitSRQ board=0 addr=- srq=1 ibsta=0x1100 iberr=0 cnt=0)",
+      R"(TestSRQ board=0 addr=- srq=1 ibsta=0x1100 iberr=0 cnt=0)",
       R"(ReadStatusByte board=0 addr=29 stb=0x42 ibsta=0x0100 iberr=0 cnt=1)",
+      R"(DllTestSRQ board=0 addr=- srq=0 ibsta=0x0100 iberr=0 cnt=0)",
+      R"(DllTestSRQ board=0 addr=- srq=- ibsta=0x8000 iberr=4 cnt=0)",
       R"(Send board=0 addr=5 "" ibsta=0x8000 iberr=2 cnt=0)",
   };
   ASSERT_EQ(trace.lines.size(), expected.size());
