@@ -2,6 +2,10 @@
 // bus status a listener search reads, interface clear, and what is not supported.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "command_bytes.h"
 #include "kxtest/scripted_bus.h"
 #include "served_gateway.h"
@@ -9,6 +13,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using gateway::Addressing;
 
 TEST(CommandBytes, AddressingAndClearsFollowTheBytes) {
@@ -70,12 +75,30 @@ TEST_F(Docmd, EveryBusStatusValueAnswers) {
   }
 }
 
-TEST_F(Docmd, SrqStatusFollowsTheInstrument) {
+TEST_F(Docmd, SrqStatusFollowsTheLineAndAnswersAtOnce) {
+  // Nobody enabled SRQ, so nothing watches the board: the query looks at the line itself.
   const Device_Link device = core.createLink("gpib0,29").lid;
-  core.write(device, "S1\n");
-  EXPECT_EQ(core.busStatus(bus, VXI11_BUS_STATUS_SRQ), 1);
-  core.readStb(device);
-  EXPECT_EQ(core.busStatus(bus, VXI11_BUS_STATUS_SRQ), 0);
+  instrument->expect();
+  instrument->expect().srqAfter(60ms);
+  const struct {
+    const char* name;
+    std::function<void()> step;
+    int srq;
+  } cases[] = {
+      {"power-on", [] {}, 0},
+      {"a command", [&] { core.write(device, "S1\n"); }, 1},
+      {"polled", [&] { core.readStb(device); }, 0},
+      {"a slow command", [&] { core.write(device, "B1\n"); }, 0},
+      {"the slow command done", [] { std::this_thread::sleep_for(80ms); }, 1},
+      {"polled again", [&] { core.readStb(device); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.step();
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(core.busStatus(bus, VXI11_BUS_STATUS_SRQ), c.srq);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 50ms);
+  }
 }
 
 TEST_F(Docmd, ClearsReachTheInstrumentAndInterfaceClearWorks) {

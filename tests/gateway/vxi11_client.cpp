@@ -68,6 +68,12 @@ Device_ReadStbResp Vxi11Client::readStb(Device_Link lid) {
   return resp;
 }
 
+int Vxi11Client::clear(Device_Link lid) {
+  Device_GenericParms parms{lid, 0, 0, 2000};
+  Device_Error resp{};
+  return device_clear_1(&parms, &resp, client_) == RPC_SUCCESS ? resp.error : -1;
+}
+
 int Vxi11Client::lock(Device_Link lid, int flags, unsigned lockTimeout) {
   Device_LockParms parms{lid, flags, lockTimeout};
   Device_Error resp{};

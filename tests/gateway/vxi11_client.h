@@ -34,6 +34,7 @@ class Vxi11Client {
   };
   Read read(Device_Link lid, unsigned size = 256, unsigned ioTimeout = 2000);
   Device_ReadStbResp readStb(Device_Link lid);
+  int clear(Device_Link lid);
   int lock(Device_Link lid, int flags = 0, unsigned lockTimeout = 0);
   int destroyLink(Device_Link lid);
   /// On an abort channel connection.
