@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 #include <cstring>
-#include <thread>
 
 #include "backends.h"
 #include "vxi11_errors.h"
@@ -25,6 +24,10 @@ constexpr unsigned kSecondaryBase = 0x60;
 // The bus-status fallback of WaitSRQ asks at once, then ever less often.
 constexpr auto kSrqPollFirst = std::chrono::milliseconds(1);
 constexpr auto kSrqPollMost = std::chrono::milliseconds(20);
+// WaitSRQ listens on the interrupt channel this long at a time, then lets the other threads'
+// routines run for at most as long before it listens again.
+constexpr auto kListenSlice = std::chrono::milliseconds(2);
+constexpr auto kLetOthersRun = std::chrono::milliseconds(1);
 
 /// A reply of the generated stubs; whatever XDR allocated for it is freed with it.
 template <class T, bool_t (*Xdr)(XDR*, T*)>
@@ -296,17 +299,17 @@ Outcome Vxi11Backend::readStatusByte(const Call& call, Waiter&) {
   return Completed(1);
 }
 
-Outcome Vxi11Backend::waitSrq(const Call& call, Waiter&) {
+Outcome Vxi11Backend::waitSrq(const Call& call, Waiter& waiter) {
   if (auto failure = begin(call)) return *failure;
   const auto deadline = std::chrono::steady_clock::now() + settings_.timeout;
   // Interrupts come only for links that asked for them, so before the first one the bus is asked.
-  if (!interrupts_ || links_.empty()) return pollSrq(deadline, *call.result);
+  if (!interrupts_ || links_.empty()) return pollSrq(deadline, *call.result, waiter);
   if (interrupts_->pending()) return SrqOutcome(true, *call.result);
   // Most requests are up by the time the caller waits, but their interrupt may still be on
   // its way: one question settles it, and only a longer wait (a balance) is left to the channel.
   bool asserted = false;
   if (auto failure = busStatus(VXI11_BUS_STATUS_SRQ, asserted)) return *failure;
-  if (asserted || interrupts_->waitForSrq(deadline)) return SrqOutcome(true, *call.result);
+  if (asserted || waitForInterrupt(deadline, waiter)) return SrqOutcome(true, *call.result);
   // A request raised before the channel existed sends no interrupt: ask once more at the end.
   if (auto failure = busStatus(VXI11_BUS_STATUS_SRQ, asserted)) return *failure;
   return SrqOutcome(asserted, *call.result);
@@ -323,14 +326,26 @@ Outcome Vxi11Backend::testSrq(const Call& call, Waiter&) {
   return {GPIB_CMPL | (asserted ? GPIB_SRQI : 0), 0, 0};
 }
 
-Outcome Vxi11Backend::pollSrq(std::chrono::steady_clock::time_point deadline, short& result) {
+bool Vxi11Backend::waitForInterrupt(std::chrono::steady_clock::time_point deadline, Waiter& waiter) {
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    if (interrupts_->waitForSrq(std::min(deadline, now + kListenSlice))) return true;
+    const auto listened = std::chrono::steady_clock::now();
+    if (listened >= deadline) return false;
+    // Another thread's routine runs meanwhile, and may find the gateway gone.
+    waiter.until(std::min(deadline, listened + kLetOthersRun));
+    if (!interrupts_) return false;
+  }
+}
+
+Outcome Vxi11Backend::pollSrq(std::chrono::steady_clock::time_point deadline, short& result, Waiter& waiter) {
   std::chrono::milliseconds pause = kSrqPollFirst;
   for (;;) {
     bool asserted = false;
     if (auto failure = busStatus(VXI11_BUS_STATUS_SRQ, asserted)) return *failure;
     const auto now = std::chrono::steady_clock::now();
     if (asserted || now >= deadline) return SrqOutcome(asserted, result);
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    waiter.sleepFor(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
     pause = std::min(pause * 2, kSrqPollMost);
   }
 }

@@ -76,8 +76,13 @@ class Vxi11Backend final : public Backend {
   std::optional<Outcome> busStatus(int what, bool& value);
   /// device_write in pieces the link takes, END on the last one when end is set.
   Outcome writeChunks(int lid, Addr4882_t address, std::string_view message, bool end);
-  /// The bus-status fallback of WaitSRQ: asks for the SRQ line until it is asserted.
-  Outcome pollSrq(std::chrono::steady_clock::time_point deadline, short& result);
+  /// The bus-status fallback of WaitSRQ: asks for the SRQ line until it is asserted, letting
+  /// the other threads' routines run between the questions.
+  Outcome pollSrq(std::chrono::steady_clock::time_point deadline, short& result, Waiter& waiter);
+  /// Waits for a request on the interrupt channel until deadline, in slices, letting the
+  /// other threads' routines run between them; false at the deadline or when the gateway has
+  /// gone meanwhile.
+  bool waitForInterrupt(std::chrono::steady_clock::time_point deadline, Waiter& waiter);
   std::string deviceName(Addr4882_t address) const;
   unsigned ioTimeout() const { return static_cast<unsigned>(settings_.timeout.count()); }
   std::chrono::milliseconds rpcLimit() const;

@@ -241,6 +241,28 @@ TEST_F(Vxi11GatewayTest, ServiceRequestsThroughTheInterruptChannelAndTheBusStatu
   unlink(rack.c_str());
 }
 
+// A WaitSRQ that waits (an auto-zero of 400 ms) holds up no other thread's routine.
+TEST_F(Vxi11GatewayTest, AWaitForAServiceRequestLetsOtherThreadsUseTheBus) {
+  const std::string rack = WriteFile(R"({"autoZeroMs": 400, "slots": [{"slot": 1, "commandSet": 1}]})");
+  Start({.env = {{"GPIBDRV_RACK", rack}}}, {{"GPIBDRV_TIMEOUT_MS", "2000"}});
+  SendText("S1");
+  ASSERT_EQ(WaitForSrq(), 1);
+  ASSERT_EQ(PollStatus(), 0x40);
+  SendText("B2");
+  std::thread waiting([] { EXPECT_EQ(WaitForSrq(), 1); });
+  std::this_thread::sleep_for(50ms);
+  const Addr4882_t candidates[] = {29, GPIB_NOADDR};
+  Addr4882_t found[1] = {};
+  std::int16_t sta = 0;
+  const auto start = std::chrono::steady_clock::now();
+  DllFindLstn(0, candidates, found, 1, &sta, nullptr, nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+  EXPECT_EQ(sta & GPIB_ERR, 0);
+  EXPECT_EQ(found[0], 29);
+  waiting.join();
+  unlink(rack.c_str());
+}
+
 TEST_F(Vxi11GatewayTest, ClearAndInterfaceClearReachTheBus) {
   Start();
   SendText("Q0");
