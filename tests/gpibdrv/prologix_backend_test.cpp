@@ -44,10 +44,14 @@ std::vector<std::string> RunRoutines() {
   note("Send");
   const std::string reply = ReceiveText(64);
   note("Receive \"" + reply + "\"");
+  const short standing = TestForSrq();
+  note("TestSRQ " + std::to_string(standing));
   const short srq = WaitForSrq();
   note("WaitSRQ " + std::to_string(srq));
   const short status = PollStatus();
   note("ReadStatusByte " + std::to_string(status));
+  const short answered = TestForSrq();
+  note("TestSRQ " + std::to_string(answered));
   SendText("G", GPIB_NULLend);
   note("Send");
   SendText("7\n", GPIB_DABend);
@@ -217,6 +221,31 @@ TEST_P(PrologixBackend, AServiceRequestThatNeverComes) {
   const long polls = adapter.server().counts().byCommand.at("srq");
   EXPECT_GE(polls, 5);
   EXPECT_LE(polls, 40);
+}
+
+// Each TestSRQ is one "++srq" to the adapter, answered at once; only the poll takes the
+// request away.
+TEST_P(PrologixBackend, TestSrqAsksTheAdapterOnceAndWaitsForNothing) {
+  instrument->expect().noSrq();
+  kxtest::AdapterSession adapter(instrument, GetParam());
+  SendText("S1");
+  TraceCapture trace;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(TestForSrq(), 0);
+  EXPECT_EQ(ibsta, GPIB_CMPL);
+  SendText("S2");
+  for (int ask = 0; ask < 2; ++ask) {
+    EXPECT_EQ(TestForSrq(), 1);
+    EXPECT_EQ(ibsta, GPIB_CMPL | GPIB_SRQI);
+  }
+  EXPECT_EQ(PollStatus(), 0x40);
+  EXPECT_EQ(TestForSrq(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_EQ(adapter.server().counts().byCommand.at("srq"), 4);
+  const auto asks = std::count_if(trace.lines.begin(), trace.lines.end(), [](const std::string& line) {
+    return line.find("TestSRQ board=0") != std::string::npos && line.ends_with(" adapter=1");
+  });
+  EXPECT_EQ(asks, 4);
 }
 
 TEST_P(PrologixBackend, TheAdapterGoneMidSessionIsSaidOnceAndOpenedAgain) {

@@ -1,7 +1,7 @@
 // Backend prologix where there is no adapter to speak to: nothing at the path, a serial
 // device that answers nothing, a setting that names no adapter. Each fails every routine
 // with EDVR, says so once, and tries again at the next routine. And an adapter that misses
-// the first question while it boots.
+// the first question while it boots, and one that never answers "++srq".
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -151,6 +151,48 @@ TEST_F(PrologixFaults, APortThatNeverStopsTalkingTimesOutTheRead) {
   done = true;
   adapter.join();
   kxtest::UseConfiguredBackend();
+}
+
+// An adapter that answers "++ver" but nothing to "++srq": TestSRQ fails as WaitSRQ does.
+TEST_F(PrologixFaults, AnAdapterSilentToSrqFailsTestSrqAndWaitSrqWithEdvr) {
+  RawPty pty;
+  ASSERT_TRUE(pty.open());
+  const int master = pty.master;
+  std::atomic<bool> done{false};
+  std::atomic<int> srqs{0};
+  std::thread adapter([master, &done, &srqs] {
+    std::string heard;
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (!done && std::chrono::steady_clock::now() < giveUp) {
+      pollfd entry{master, POLLIN, 0};
+      if (poll(&entry, 1, 20) <= 0) continue;
+      std::array<char, 256> chunk{};
+      const ssize_t n = read(master, chunk.data(), chunk.size());
+      if (n <= 0) break;
+      heard.append(chunk.data(), static_cast<std::size_t>(n));
+      for (std::size_t end = heard.find('\n'); end != std::string::npos; end = heard.find('\n')) {
+        const std::string line = heard.substr(0, end);
+        heard.erase(0, end + 1);
+        if (line == "++ver") {
+          EXPECT_EQ(write(master, "Prologix GPIB-USB Controller version 6.107\r\n", 44), 44);
+        }
+        if (line == "++srq") ++srqs;
+      }
+    }
+  });
+  kxtest::UsePrologixBackend(pty.name.data(), 300ms);
+  TraceCapture trace;
+  for (const auto entry : {&TestSRQ, &WaitSRQ}) {
+    short result = -1;
+    entry(kBoard, &result);
+    EXPECT_EQ(ibsta, GPIB_ERR);
+    EXPECT_EQ(iberr, GPIB_EDVR);
+    EXPECT_EQ(result, -1);
+  }
+  done = true;
+  adapter.join();
+  EXPECT_EQ(srqs, 2);
+  EXPECT_GE(Mentions(trace.lines, "answers nothing to ++srq"), 1);
 }
 
 TEST_F(PrologixFaults, ASettingThatNamesNoAdapter) {
