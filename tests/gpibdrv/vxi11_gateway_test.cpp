@@ -263,6 +263,37 @@ TEST_F(Vxi11GatewayTest, AWaitForAServiceRequestLetsOtherThreadsUseTheBus) {
   unlink(rack.c_str());
 }
 
+// TestSRQ answers a request that has come through the interrupt channel without asking the
+// gateway; otherwise it asks the bus status once.
+TEST_F(Vxi11GatewayTest, TestSrqThroughTheInterruptChannelAndTheBusStatus) {
+  struct Road {
+    const char* name;
+    const char* mode;    // GPIBDRV_VXI11_SRQ
+    int standingTrips;   // round trips of a TestSRQ while the request stands
+  };
+  const std::array<Road, 2> roads = {{{"Interrupt", "interrupt", 0}, {"BusStatus", "poll", 1}}};
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    Start({}, {{"GPIBDRV_VXI11_SRQ", road.mode}, {"GPIBDRV_TIMEOUT_MS", "1000"}});
+    TraceCapture trace;
+    EXPECT_EQ(TestForSrq(), 0);
+    EXPECT_EQ(ibsta, GPIB_CMPL);
+    SendText("S1");
+    for (int ask = 0; ask < 2; ++ask) {
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(TestForSrq(), 1);
+      EXPECT_EQ(ibsta, GPIB_CMPL | GPIB_SRQI);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+      EXPECT_EQ(RoundTrips(trace), road.standingTrips) << LastCall(trace);
+    }
+    EXPECT_EQ(PollStatus(), 0x40);
+    EXPECT_EQ(TestForSrq(), 0);
+    EXPECT_EQ(ibsta, GPIB_CMPL);
+    EXPECT_EQ(RoundTrips(trace), 1) << LastCall(trace);
+    gateway.reset();
+  }
+}
+
 TEST_F(Vxi11GatewayTest, ClearAndInterfaceClearReachTheBus) {
   Start();
   SendText("Q0");
