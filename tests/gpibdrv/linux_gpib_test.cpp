@@ -212,7 +212,7 @@ TEST_F(LinuxGpibTest, AnotherThreadsSendRunsWhileWaitSrqWaits) {
     waited = true;
   });
   while (fake.srqAsks() == 0 && Clock::now() - start < 2s) std::this_thread::sleep_for(1ms);
-  ASSERT_GT(fake.srqAsks(), 0);
+  EXPECT_GT(fake.srqAsks(), 0);  // not ASSERT: the waiting thread is joined below either way
   std::int16_t sta = 0;
   std::int16_t err = 0;
   std::int32_t cnt = 0;
