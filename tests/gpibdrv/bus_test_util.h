@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -50,6 +51,23 @@ inline short PollStatus() {
 }
 
 inline bool Failed() { return (ibsta & GPIB_ERR) != 0; }
+
+/// TestSRQ around the request that text raises at kAddress: 0 before it, 1 while it stands
+/// (asked twice: asking takes nothing away), 0 once the poll has returned status; all at once.
+inline void ExpectTestSrqFollowsTheRequest(std::string_view text, short status) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(TestForSrq(), 0);
+  EXPECT_EQ(ibsta, GPIB_CMPL);
+  SendText(text);
+  for (int ask = 0; ask < 2; ++ask) {
+    EXPECT_EQ(TestForSrq(), 1);
+    EXPECT_EQ(ibsta, GPIB_CMPL | GPIB_SRQI);
+  }
+  EXPECT_EQ(PollStatus(), status);
+  EXPECT_EQ(TestForSrq(), 0);
+  EXPECT_EQ(ibsta, GPIB_CMPL);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
 
 /// A TCP socket bound to a loopback port of the system's choice, whose number goes to port.
 inline int BindLoopback(int& port) {

@@ -230,17 +230,7 @@ TEST_P(PrologixBackend, TestSrqAsksTheAdapterOnceAndWaitsForNothing) {
   kxtest::AdapterSession adapter(instrument, GetParam());
   SendText("S1");
   TraceCapture trace;
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(TestForSrq(), 0);
-  EXPECT_EQ(ibsta, GPIB_CMPL);
-  SendText("S2");
-  for (int ask = 0; ask < 2; ++ask) {
-    EXPECT_EQ(TestForSrq(), 1);
-    EXPECT_EQ(ibsta, GPIB_CMPL | GPIB_SRQI);
-  }
-  EXPECT_EQ(PollStatus(), 0x40);
-  EXPECT_EQ(TestForSrq(), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  ExpectTestSrqFollowsTheRequest("S2", 0x40);
   EXPECT_EQ(adapter.server().counts().byCommand.at("srq"), 4);
   const auto asks = std::count_if(trace.lines.begin(), trace.lines.end(), [](const std::string& line) {
     return line.find("TestSRQ board=0") != std::string::npos && line.ends_with(" adapter=1");

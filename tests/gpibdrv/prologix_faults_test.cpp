@@ -40,6 +40,17 @@ struct RawPty {
     cfmakeraw(&raw);
     return openpty(&master, &slave, name.data(), &raw, nullptr) == 0;
   }
+  /// Waits up to waitMs for what the backend wrote and appends it to heard; false once the
+  /// pty has closed.
+  bool hear(std::string& heard, int waitMs) const {
+    pollfd entry{master, POLLIN, 0};
+    if (poll(&entry, 1, waitMs) <= 0) return true;
+    std::array<char, 256> chunk{};
+    const ssize_t n = read(master, chunk.data(), chunk.size());
+    if (n <= 0) return false;
+    heard.append(chunk.data(), static_cast<std::size_t>(n));
+    return true;
+  }
   ~RawPty() {
     if (slave >= 0) close(slave);
     if (master >= 0) close(master);
@@ -86,17 +97,12 @@ TEST_F(PrologixFaults, AnAdapterStillBootingAnswersTheSecondVersionQuestion) {
   const int master = pty.master;
   // Deaf to the first "++ver"; answers the second; then takes lines until the data line
   // ("S1", the escaped linefeed of the end mode, the line's end).
-  std::thread adapter([master] {
+  std::thread adapter([&pty, master] {
     std::string heard;
     int versions = 0;
     const auto giveUp = std::chrono::steady_clock::now() + 10s;
     while (heard.find("S1\x1B\n\n") == std::string::npos && std::chrono::steady_clock::now() < giveUp) {
-      pollfd entry{master, POLLIN, 0};
-      if (poll(&entry, 1, 50) <= 0) continue;
-      std::array<char, 256> chunk{};
-      const ssize_t n = read(master, chunk.data(), chunk.size());
-      if (n <= 0) break;
-      heard.append(chunk.data(), static_cast<std::size_t>(n));
+      if (!pty.hear(heard, 50)) break;
       for (std::size_t at = heard.find("++ver\n"); at != std::string::npos; at = heard.find("++ver\n")) {
         heard.erase(at, 6);
         if (++versions == 2) {
@@ -160,16 +166,11 @@ TEST_F(PrologixFaults, AnAdapterSilentToSrqFailsTestSrqAndWaitSrqWithEdvr) {
   const int master = pty.master;
   std::atomic<bool> done{false};
   std::atomic<int> srqs{0};
-  std::thread adapter([master, &done, &srqs] {
+  std::thread adapter([&pty, master, &done, &srqs] {
     std::string heard;
     const auto giveUp = std::chrono::steady_clock::now() + 10s;
     while (!done && std::chrono::steady_clock::now() < giveUp) {
-      pollfd entry{master, POLLIN, 0};
-      if (poll(&entry, 1, 20) <= 0) continue;
-      std::array<char, 256> chunk{};
-      const ssize_t n = read(master, chunk.data(), chunk.size());
-      if (n <= 0) break;
-      heard.append(chunk.data(), static_cast<std::size_t>(n));
+      if (!pty.hear(heard, 20)) break;
       for (std::size_t end = heard.find('\n'); end != std::string::npos; end = heard.find('\n')) {
         const std::string line = heard.substr(0, end);
         heard.erase(0, end + 1);

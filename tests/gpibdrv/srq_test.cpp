@@ -55,18 +55,7 @@ TEST_F(SrqTest, WaitSleepsUntilALaterRequestWithinTheTimeOut) {
 TEST_F(SrqTest, TestSrqTellsAtOnceWhetherARequestStands) {
   gpibdrv::simbus::SetTimeout(5s);
   instrument->expect().status({0x42});
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(TestForSrq(), 0);
-  EXPECT_EQ(ibsta, GPIB_CMPL);
-  SendText("G2");
-  for (int ask = 0; ask < 2; ++ask) {
-    EXPECT_EQ(TestForSrq(), 1);
-    EXPECT_EQ(ibsta, GPIB_CMPL | GPIB_SRQI);
-  }
-  EXPECT_EQ(PollStatus(), 0x42);
-  EXPECT_EQ(TestForSrq(), 0);
-  EXPECT_EQ(ibsta, GPIB_CMPL);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  ExpectTestSrqFollowsTheRequest("G2", 0x42);
 }
 
 TEST_F(SrqTest, TestSrqSaysNoUntilALaterRequestIsDue) {
