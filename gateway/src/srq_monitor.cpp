@@ -24,7 +24,16 @@ void SrqMonitor::watch(int board) {
 bool SrqMonitor::record(Board& b, bool srq) {
   const bool rise = srq && !b.told;
   b.told = srq;
+  if (rise) ++b.telling;
   return rise;
+}
+
+void SrqMonitor::tell(std::unique_lock<std::mutex>& lock, Board& b, int board) {
+  lock.unlock();
+  onRise_(board);
+  lock.lock();
+  --b.telling;
+  toldAll_.notify_all();
 }
 
 void SrqMonitor::afterCall(int board, bool answered) {
@@ -38,12 +47,11 @@ void SrqMonitor::afterCall(int board, bool answered) {
   }
   bool srq = false;
   BusTestSrq(board, srq);
-  bool rise = false;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    rise = record(b, srq);
-  }
-  if (rise) onRise_(board);
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (record(b, srq)) tell(lock, b, board);
+  // A rise the watch thread saw first is still being told: the caller's reply must not go
+  // out before it.
+  toldAll_.wait(lock, [&b] { return b.telling == 0; });
 }
 
 bool SrqMonitor::asserted(int board) {
@@ -78,11 +86,7 @@ void SrqMonitor::run(int board) {
     bool srq = false;
     BusWaitSrq(board, srq);
     lock.lock();
-    if (record(b, srq)) {
-      lock.unlock();
-      onRise_(board);
-      lock.lock();
-    }
+    if (record(b, srq)) tell(lock, b, board);
   }
 }
 

@@ -32,7 +32,8 @@ class SrqMonitor {
   /// Starts watching the board (once).
   void watch(int board);
   /// A handler's bus call on the board has ended; answered says it was a serial poll or a
-  /// clear, which ends the request told before. Tells of a rise before returning.
+  /// clear, which ends the request told before. Returns once a rise is told, whether this
+  /// call or the watch thread saw it.
   void afterCall(int board, bool answered);
   /// Whether SRQ is asserted on the board now.
   static bool asserted(int board);
@@ -44,16 +45,20 @@ class SrqMonitor {
     std::thread thread;
     bool watched = false;
     bool told = false;  // a rise was told and no poll or clear has answered it yet
+    int telling = 0;    // tells in progress
     Clock::time_point lastCall{};
   };
 
   /// Takes what a look at the line found; true when it is a rise to tell.
   bool record(Board& b, bool srq);
+  /// Tells of the rise record() found, with the lock released meanwhile.
+  void tell(std::unique_lock<std::mutex>& lock, Board& b, int board);
   void run(int board);
 
   Notify onRise_;
   std::mutex mutex_;
   std::condition_variable stopped_;
+  std::condition_variable toldAll_;
   std::array<Board, kMaxBoard + 1> boards_{};
   bool stopping_ = false;
 };

@@ -2,14 +2,17 @@
 // call raised is signalled before that call's reply, a later one by the watch of the quiet
 // board, each rise once until a poll or a clear answers it; and while the board is busy the
 // watch leaves the driver's WaitSRQ alone.
+#include <atomic>
 #include <functional>
 #include <mutex>
 
+#include "bus.h"
 #include "gpibdrv/sim_bus.h"
 #include "intr_service.h"
 #include "kxtest/scripted_bus.h"
 #include "served_gateway.h"
 #include "sim/instrument_factory.h"
+#include "srq_monitor.h"
 #include "vxi11_client.h"
 
 namespace {
@@ -52,6 +55,8 @@ class SrqWatch : public kxtest::ScriptedBusTest {
   Device_Link lid = core.createLink("gpib0,29").lid;
   Device_Link bus = core.createLink("gpib0").lid;
 };
+
+using SrqWatchAlone = kxtest::ScriptedBusTest;
 
 TEST_F(SrqWatch, TheInterruptOfARequestACallRaisedIsOutBeforeItsReply) {
   installRack("slow_commands.json");
@@ -136,6 +141,30 @@ TEST_F(SrqWatch, EachRiseIsToldOnceUntilAPollOrAClearAnswersIt) {
     EXPECT_EQ(service.nextSrq(3 * kQuietWhile), "");
     core.readStb(lid);  // the next case starts with SRQ low
     EXPECT_EQ(service.nextSrq(kQuietWhile), "");
+  }
+}
+
+TEST_F(SrqWatchAlone, ACallReturnsOnlyOnceTheRiseItRaisedIsTold) {
+  // Telling takes a while (many clients, or one whose service reads slowly), and on a slower
+  // bus the watch thread, waiting on the quiet board, sees the rise before the handler looks.
+  std::atomic<int> told = 0;
+  gateway::SrqMonitor monitor([&](int) {
+    std::this_thread::sleep_for(30ms);
+    ++told;
+  });
+  monitor.watch(0);
+  gpibdrv::simbus::SetLatency(3ms);
+  const gateway::DeviceAddress device{.board = 0, .primary = 29};
+  const std::uint8_t command[] = {'S', '1', '\n'};
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    std::this_thread::sleep_for(kQuietWhile);
+    gateway::BusWrite(device, command, true);
+    monitor.afterCall(0, false);
+    EXPECT_EQ(told, round);
+    std::uint8_t stb = 0;
+    gateway::BusPoll(device, stb);
+    monitor.afterCall(0, true);
   }
 }
 
