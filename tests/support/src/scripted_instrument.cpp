@@ -8,33 +8,40 @@ namespace kxtest {
 using Lock = std::lock_guard<std::mutex>;
 
 ScriptedInstrument::Response& ScriptedInstrument::Response::reply(std::string_view bytes) {
+  const auto lock = guard();
   reply_ = std::string(bytes);
   return *this;
 }
 
 ScriptedInstrument::Response& ScriptedInstrument::Response::status(std::vector<std::uint8_t> bytes) {
+  const auto lock = guard();
   status_ = std::move(bytes);
   return *this;
 }
 
 ScriptedInstrument::Response& ScriptedInstrument::Response::noSrq() {
+  const auto lock = guard();
   srq_ = false;
   return *this;
 }
 
 ScriptedInstrument::Response& ScriptedInstrument::Response::srqAfter(std::chrono::milliseconds delay) {
+  const auto lock = guard();
   delay_ = delay;
   return *this;
 }
 
 ScriptedInstrument::Response& ScriptedInstrument::Response::keepSrq() {
+  const auto lock = guard();
   keepSrq_ = true;
   return *this;
 }
 
 ScriptedInstrument::Response& ScriptedInstrument::expect() {
   Lock lock(mutex_);
-  return script_.emplace_back();
+  Response& entry = script_.emplace_back();
+  entry.guard_ = &mutex_;
+  return entry;
 }
 
 std::vector<std::string> ScriptedInstrument::messages() const {

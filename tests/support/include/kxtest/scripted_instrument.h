@@ -43,6 +43,12 @@ class ScriptedInstrument : public gpibdrv::BusDevice {
 
    private:
     friend class ScriptedInstrument;
+    /// The instrument's lock, held while a script entry is written: the bus may read the
+    /// script from another thread (a gateway's) meanwhile.
+    std::unique_lock<std::mutex> guard() const {
+      return guard_ ? std::unique_lock<std::mutex>(*guard_) : std::unique_lock<std::mutex>();
+    }
+    std::mutex* guard_ = nullptr;
     std::string reply_;
     std::vector<std::uint8_t> status_{0x40};
     bool srq_ = true;
