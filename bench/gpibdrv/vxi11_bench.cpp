@@ -158,29 +158,35 @@ void BM_MapDefaultRack(benchmark::State& state) {
   panel::SystemModel model;
   panel::frmPanel81 window(model);
   window.Form_Load();
-  CLIENT* client = CoreClient();
-  if (model.aChannel.size() != 7 || !client) {
+  if (model.aChannel.size() != 7) {
     state.SkipWithError("start-up did not map the rack");
-    if (client) clnt_destroy(client);
     return;
   }
-  constexpr int kNullRpcsPerMapping = 100;
-  std::vector<double> mappings;
-  std::vector<double> nullRpcs;
   // The routines and round trips of one mapping, counted from the bus trace; the timed ones
   // run without it, as the trace's own formatting is no part of a mapping.
   RoutineCounter counter;
   window.MapSystem();
   counter.stop();
+  // On this shared machine a connection's round trip depends on where the gateway's thread
+  // for it and ours happen to run, by a quarter either way. So each mapping runs on a new
+  // connection (made and warmed by an untimed mapping), and the null RPCs go over a new
+  // connection each time too: both medians are over as many placements.
+  constexpr int kNullRpcsPerConnection = 100;
+  std::vector<double> mappings;
+  std::vector<double> nullRpcs;
   for (auto _ : state) {
+    state.PauseTiming();
+    gpibdrv::simbus::Reset();
+    window.MapSystem();
+    if (CLIENT* client = CoreClient()) {
+      SampleNullRpc(client, kNullRpcsPerConnection, nullRpcs);
+      clnt_destroy(client);
+    }
+    state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     window.MapSystem();
     mappings.push_back(SecondsSince(start));
-    state.PauseTiming();
-    SampleNullRpc(client, kNullRpcsPerMapping, nullRpcs);
-    state.ResumeTiming();
   }
-  clnt_destroy(client);
   ReportCounts(state, counter, 1);
   const auto routines = static_cast<double>(counter.routines);
   // The goal: a mapping within 1.2 x (bus routines x one null RPC), medians of both.
