@@ -13,6 +13,15 @@ struct Outcome16 {
   }
 };
 
+/// WaitSRQ or TestSRQ: the outcome, and whether SRQ was asserted.
+BusOutcome AskSrq(void (*entry)(int, short*, std::int16_t*, std::int16_t*, std::int32_t*), int board, bool& asserted) {
+  Outcome16 o;
+  short result = 0;
+  entry(board, &result, &o.sta, &o.err, &o.count);
+  asserted = !(o.widen().failed()) && result != 0;
+  return o.widen();
+}
+
 }  // namespace
 
 BusOutcome BusWrite(const DeviceAddress& device, std::span<const std::uint8_t> data, bool end) {
@@ -59,20 +68,8 @@ BusOutcome BusInterfaceClear(int board) {
   return o.widen();
 }
 
-BusOutcome BusWaitSrq(int board, bool& asserted) {
-  Outcome16 o;
-  short result = 0;
-  DllWaitSRQ(board, &result, &o.sta, &o.err, &o.count);
-  asserted = !(o.widen().failed()) && result != 0;
-  return o.widen();
-}
+BusOutcome BusWaitSrq(int board, bool& asserted) { return AskSrq(DllWaitSRQ, board, asserted); }
 
-BusOutcome BusTestSrq(int board, bool& asserted) {
-  Outcome16 o;
-  short result = 0;
-  DllTestSRQ(board, &result, &o.sta, &o.err, &o.count);
-  asserted = !(o.widen().failed()) && result != 0;
-  return o.widen();
-}
+BusOutcome BusTestSrq(int board, bool& asserted) { return AskSrq(DllTestSRQ, board, asserted); }
 
 }  // namespace gateway
