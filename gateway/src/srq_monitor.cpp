@@ -21,8 +21,12 @@ void SrqMonitor::watch(int board) {
   b.thread = std::thread([this, board] { run(board); });
 }
 
-bool SrqMonitor::record(Board& b, bool srq) {
+bool SrqMonitor::record(Board& b, bool srq, unsigned lookedAt) {
+  // A look that another one overtook (a WaitSRQ that timed out while a handler told a rise)
+  // says nothing new; the next look settles it.
+  if (lookedAt != b.changes) return false;
   const bool rise = srq && !b.told;
+  if (srq != b.told) ++b.changes;
   b.told = srq;
   if (rise) ++b.telling;
   return rise;
@@ -39,16 +43,21 @@ void SrqMonitor::tell(std::unique_lock<std::mutex>& lock, Board& b, int board) {
 void SrqMonitor::afterCall(int board, bool answered) {
   if (!ValidBoard(board)) return;
   Board& b = boards_[static_cast<std::size_t>(board)];
+  unsigned lookedAt = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!b.watched) return;
     b.lastCall = Clock::now();
-    if (answered) b.told = false;
+    if (answered && b.told) {
+      b.told = false;
+      ++b.changes;
+    }
+    lookedAt = b.changes;
   }
   bool srq = false;
   BusTestSrq(board, srq);
   std::unique_lock<std::mutex> lock(mutex_);
-  if (record(b, srq)) tell(lock, b, board);
+  if (record(b, srq, lookedAt)) tell(lock, b, board);
   // A rise the watch thread saw first is still being told: the caller's reply must not go
   // out before it.
   toldAll_.wait(lock, [&b] { return b.telling == 0; });
@@ -82,11 +91,12 @@ void SrqMonitor::run(int board) {
       stopped_.wait_until(lock, b.told ? Clock::now() + kQuiet : quietFrom, [this] { return stopping_; });
       continue;
     }
+    const unsigned lookedAt = b.changes;
     lock.unlock();
     bool srq = false;
     BusWaitSrq(board, srq);
     lock.lock();
-    if (record(b, srq)) tell(lock, b, board);
+    if (record(b, srq, lookedAt)) tell(lock, b, board);
   }
 }
 

@@ -46,11 +46,12 @@ class SrqMonitor {
     bool watched = false;
     bool told = false;  // a rise was told and no poll or clear has answered it yet
     int telling = 0;    // tells in progress
+    unsigned changes = 0;  // of told: a look begun before the last one is out of date
     Clock::time_point lastCall{};
   };
 
   /// Takes what a look at the line found; true when it is a rise to tell.
-  bool record(Board& b, bool srq);
+  bool record(Board& b, bool srq, unsigned lookedAt);
   /// Tells of the rise record() found, with the lock released meanwhile.
   void tell(std::unique_lock<std::mutex>& lock, Board& b, int board);
   void run(int board);
