@@ -144,11 +144,14 @@ void UseBackend(bool linuxGpib) {
   if (linuxGpib) {
     setenv("GPIBDRV_BACKEND", "linux-gpib", 1);
     setenv("GPIBDRV_LINUX_GPIB_LIBRARY", FAKE_LIBGPIB, 1);
+    // WaitSRQ there asks TestSRQ until this time-out: one ask, not three seconds of them.
+    setenv("GPIBDRV_TIMEOUT_MS", "0", 1);
   }
 #endif
   simbus::Reset();
   unsetenv("GPIBDRV_BACKEND");
   unsetenv("GPIBDRV_LINUX_GPIB_LIBRARY");
+  unsetenv("GPIBDRV_TIMEOUT_MS");
 #ifdef FAKE_LIBGPIB
   // Kept loaded for good: the fuzzer's coverage counters of a library must stay mapped, and
   // the driver unloads its library at every reset. (The reference is never dropped.)
