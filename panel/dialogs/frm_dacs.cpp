@@ -123,7 +123,9 @@ void frmDacs::SetRowEnabled(int row, bool enabled) {
 // Reads every DAC, the rows the card lacks included, and shows its value. The card refuses
 // reads of DACs it lacks; that is expected and passes in silence. A reading that
 // differs from the bar's position is written straight back, as a change of the bar would.
-// Every row starts disabled, so that nothing can be written while the channel is unknown.
+// Every row starts disabled, so that nothing can be written while the channel is unknown,
+// and a row the card has is enabled once its DAC has been read: when loading stops at a
+// failed read, that row and the ones not read yet stay greyed and show no value.
 void frmDacs::Form_Load() {
   for (int row = 0; row < kDacRowCount; ++row) {
     SetRowEnabled(row, false);
@@ -135,22 +137,16 @@ void frmDacs::Form_Load() {
     const bool balance = IsAmplifier(channel.iCommandSet) && model_.AmpOfChannel(channel).aCaps[kCapBalance];
     const std::array<bool, kDacRowCount> enabled = DacRowsEnabled(channel.iCommandSet, balance);
     for (int row = 0; row < kDacRowCount; ++row) {
-      SetRowEnabled(row, enabled[static_cast<std::size_t>(row)]);
-    }
-    for (int row = 0; row < kDacRowCount; ++row) {
       const auto i = static_cast<std::size_t>(row);
       std::int16_t value = 0;
       const std::int32_t lRet = lib::kx81RdDac(iDacChannel, aDacSelector[i], value);
-      if (enabled[i]) {
-        // A DAC the card has and refuses to read has no value to show: its row stays
-        // greyed and blank, so that no bar can be moved from a position the card never had.
-        SetRowEnabled(row, false);
-        ReportRefusedRead(lRet, kDacRows[i].caption);
-        SetRowEnabled(row, true);
-      }
+      // A DAC the card has and refuses to read has no value to show: its row stays greyed
+      // and blank, so that no bar can be moved from a position the card never had.
+      if (enabled[i]) ReportRefusedRead(lRet, kDacRows[i].caption);
       if (value < hsb[i]->minimum() || value > hsb[i]->maximum()) {
         RaiseError(kErrInvalidPropertyValue, "Invalid property value");
       }
+      SetRowEnabled(row, enabled[i]);
       if (value != hsb[i]->value()) {
         const QSignalBlocker quiet(hsb[i]);
         hsb[i]->setValue(value);

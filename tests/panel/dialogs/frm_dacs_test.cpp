@@ -237,7 +237,9 @@ TEST_F(DacsTest, OnlyTheBarsFollowTheWidth) {
   EXPECT_EQ(Bar(dlg, 0)->width(), 0);
 }
 
-TEST_F(DacsTest, AFailedReadStopsLoadingWithTheRemainingRowsAtZero) {
+// The failed row and those after it were never read: greyed, with no value that could be
+// taken for the card's.
+TEST_F(DacsTest, AFailedReadStopsLoadingWithTheRemainingRowsGreyedAndBlank) {
   SelectChannel(2, 0, {kCapBalance});
   ExpectPrimitive(WordReply(7));
   ExpectPrimitive("");
@@ -249,9 +251,11 @@ TEST_F(DacsTest, AFailedReadStopsLoadingWithTheRemainingRowsAtZero) {
   EXPECT_EQ(Messages(), expected);
   EXPECT_EQ(Shown(), (std::vector<std::string>{kLibraryRejected, "Form_Load| 28000\t"}));
   EXPECT_EQ(Value(dlg, 0), " 7");
+  EXPECT_TRUE(Bar(dlg, 0)->isEnabled());
   for (int row = 1; row < kDacRowCount; ++row) {
-    EXPECT_EQ(Bar(dlg, row)->value(), 0);
-    EXPECT_EQ(Value(dlg, row), "0");
+    EXPECT_FALSE(Bar(dlg, row)->isEnabled()) << row;
+    const auto value = QString("lblValue%1").arg(row).toLatin1();
+    EXPECT_TRUE(Child<QLabel>(dlg, value.constData())->isHidden()) << row;
   }
 }
 
