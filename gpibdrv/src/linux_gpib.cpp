@@ -2,10 +2,10 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
 #include <array>
 
 #include "backends.h"
+#include "wait_by_testing.h"
 
 namespace gpibdrv {
 namespace {
@@ -30,10 +30,6 @@ constexpr std::array<int, 3> kLinuxEndMode = {kLinuxNULLend, kLinuxNLend, kLinux
 static_assert(GPIB_NULLend == 0 && GPIB_NLend == 1 && GPIB_DABend == 2);
 
 constexpr const char* kDefaultLibrary = "libgpib.so.0";
-
-// WaitSRQ asks again after a pause that grows from the first to the longest.
-constexpr auto kFirstSrqPause = std::chrono::milliseconds(1);
-constexpr auto kLongestSrqPause = std::chrono::milliseconds(16);
 
 template <class T>
 void Bind(void* handle, const char* name, T& slot) {
@@ -101,25 +97,7 @@ Outcome LinuxGpib::readStatusByte(const Call& call, Waiter&) {
 Outcome LinuxGpib::waitSrq(const Call& call, Waiter& waiter) {
   // The library's own WaitSRQ would hold every other thread's routine until it returns.
   if (!entries_.testSrq) return forward(entries_.waitSrq, call.board, call.result);
-  using Clock = std::chrono::steady_clock;
-  const auto giveUp = Clock::now() + timeout_;
-  auto pause = std::chrono::duration_cast<Clock::duration>(kFirstSrqPause);
-  for (;;) {
-    Outcome outcome = forward(entries_.testSrq, call.board, call.result);
-    if ((outcome.sta & GPIB_ERR) != 0) return outcome;
-    if (*call.result != 0) {
-      outcome.sta |= GPIB_SRQI;
-      return outcome;
-    }
-    const auto now = Clock::now();
-    if (now >= giveUp) {
-      // As the library's WaitSRQ: result 0 and TIMO say no request came in time.
-      outcome.sta |= GPIB_TIMO;
-      return outcome;
-    }
-    waiter.until(std::min(giveUp, now + pause));
-    pause = std::min<Clock::duration>(2 * pause, kLongestSrqPause);
-  }
+  return WaitByTesting(waiter, timeout_, *call.result, [&] { return testSrq(call, waiter); });
 }
 
 Outcome LinuxGpib::testSrq(const Call& call, Waiter&) { return forward(entries_.testSrq, call.board, call.result); }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "backends.h"
+#include "wait_by_testing.h"
 
 namespace gpibdrv {
 namespace {
@@ -20,9 +21,6 @@ constexpr std::array kVersionWaits = {kAnswerWait, 2000ms};
 // The listener search polls with this adapter time-out: a device answers a serial poll
 // within microseconds, so only the absent addresses wait for it.
 constexpr auto kProbeTimeout = 10ms;
-// WaitSRQ asks the adapter again after a pause that grows from the first to the longest.
-constexpr auto kFirstSrqPause = 1ms;
-constexpr auto kLongestSrqPause = 16ms;
 
 int Key(const AdapterAddress& address) { return address.primary | (address.secondary << 8); }
 
@@ -311,25 +309,7 @@ Outcome Prologix::testSrq(const Call& call, Waiter&) {
 }
 
 Outcome Prologix::waitSrq(const Call& call, Waiter& waiter) {
-  if (!ready()) return Failed(GPIB_EDVR);
-  const auto giveUp = Clock::now() + timeout_;
-  auto pause = std::chrono::duration_cast<Clock::duration>(kFirstSrqPause);
-  for (;;) {
-    const std::optional<bool> asserted = askSrq();
-    if (!asserted) return lost();
-    if (*asserted) {
-      *call.result = 1;
-      return {GPIB_CMPL | GPIB_SRQI, 0, 0};
-    }
-    const auto now = Clock::now();
-    if (now >= giveUp) {
-      // Not a failure, as on the other backends: result 0 says no request came in time.
-      *call.result = 0;
-      return {GPIB_CMPL | GPIB_TIMO, 0, 0};
-    }
-    waiter.until(std::min(giveUp, now + pause));
-    pause = std::min<Clock::duration>(2 * pause, kLongestSrqPause);
-  }
+  return WaitByTesting(waiter, timeout_, *call.result, [&] { return testSrq(call, waiter); });
 }
 
 Outcome Prologix::devClear(const Call& call, Waiter&) {
