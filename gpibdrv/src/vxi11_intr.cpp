@@ -116,11 +116,7 @@ void InterruptChannel::serve(std::chrono::nanoseconds timeout) {
   // With nothing to wait for and the gateway connected, reading its connection is the whole
   // look (a connection that ends leaves the listener to the next look).
   if (timeout <= std::chrono::nanoseconds::zero() && !connections_.empty()) {
-    for (std::size_t i = connections_.size(); i-- > 0;) {
-      if (receive(connections_[i], MSG_DONTWAIT)) continue;
-      CloseFd(connections_[i].fd);
-      connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    readConnections(nullptr, MSG_DONTWAIT);
     return;
   }
   std::vector<pollfd> watched{{listener_, POLLIN, 0}};
@@ -129,13 +125,18 @@ void InterruptChannel::serve(std::chrono::nanoseconds timeout) {
   const timespec limit{static_cast<time_t>(seconds.count()), static_cast<long>((timeout - seconds).count())};
   if (ppoll(watched.data(), watched.size(), &limit, nullptr) <= 0) return;
   // Connections first: accept() may add to the list the indices refer to.
+  readConnections(watched.data() + 1, 0);
+  // What a new connection has brought already belongs to this look as well.
+  if (watched[0].revents != 0 && accept()) serve(std::chrono::nanoseconds::zero());
+}
+
+void InterruptChannel::readConnections(const pollfd* polled, int flags) {
+  // From the last: a connection that ends is taken out of the list.
   for (std::size_t i = connections_.size(); i-- > 0;) {
-    if (watched[i + 1].revents == 0 || receive(connections_[i], 0)) continue;
+    if ((polled && polled[i].revents == 0) || receive(connections_[i], flags)) continue;
     CloseFd(connections_[i].fd);
     connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  // What a new connection has brought already belongs to this look as well.
-  if (watched[0].revents != 0 && accept()) serve(std::chrono::nanoseconds::zero());
 }
 
 bool InterruptChannel::accept() {

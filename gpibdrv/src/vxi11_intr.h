@@ -8,6 +8,7 @@
 #pragma once
 
 #include <netinet/in.h>
+#include <poll.h>
 
 #include <array>
 #include <chrono>
@@ -66,6 +67,9 @@ class InterruptChannel {
   void serve(std::chrono::nanoseconds timeout);
   /// The answering thread: looks every 100 ms unless a routine is looking.
   void keepAnswering();
+  /// Reads every connection (only those polled says are readable, when given, one pollfd per
+  /// connection in order) and closes those that end.
+  void readConnections(const pollfd* polled, int flags);
   /// Takes a connection waiting on the listener; true when it was the gateway's.
   bool accept();
   /// Reads what arrived (recv flags: MSG_DONTWAIT for a look that waits for nothing); false
